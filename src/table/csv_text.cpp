@@ -1,0 +1,191 @@
+#include "table/csv_text.h"
+
+#include <algorithm>
+
+#include "table/ansi_text.h"
+#include "table/db_errors.h"
+
+namespace wrenly {
+
+namespace {
+
+constexpr std::size_t kMaxHeaderLength = 2048;
+
+std::string_view Trimmed(std::string_view Text) {
+  while (!Text.empty() && (Text.front() == ' ' || Text.front() == '\t')) {
+    Text.remove_prefix(1);
+  }
+  while (!Text.empty() && (Text.back() == ' ' || Text.back() == '\t')) {
+    Text.remove_suffix(1);
+  }
+  return Text;
+}
+
+std::vector<std::string_view> SplitAt(std::string_view Text, char Separator) {
+  std::vector<std::string_view> parts;
+  std::size_t begin = 0;
+  for (;;) {
+    const std::size_t end = Text.find(Separator, begin);
+    parts.push_back(Text.substr(begin, end == std::string_view::npos ? end : end - begin));
+    if (end == std::string_view::npos) {
+      return parts;
+    }
+    begin = end + 1;
+  }
+}
+
+// Calls Each for every line of Text. A line ends at CR LF, a lone CR or a lone LF; a last line
+// without a break counts, a break at the very end starts no further line.
+template <typename Function>
+void ForEachLine(std::string_view Text, Function Each) {
+  const char* p = Text.data();
+  const char* const end = p + Text.size();
+  while (p != end) {
+    const char* lineEnd = p;
+    while (lineEnd != end && *lineEnd != '\r' && *lineEnd != '\n') {
+      ++lineEnd;
+    }
+    Each(std::string_view(p, static_cast<std::size_t>(lineEnd - p)));
+    if (lineEnd != end && *lineEnd == '\r' && lineEnd + 1 != end && lineEnd[1] == '\n') {
+      ++lineEnd;
+    }
+    p = lineEnd == end ? end : lineEnd + 1;
+  }
+}
+
+// The layout a validated header line gives, and how many defined columns it lacked.
+TCsvLayout HeaderLayout(std::string_view Header, const std::vector<std::string>& Columns,
+                        char Separator, std::string_view FileName, std::size_t& Missing) {
+  Missing = 0;
+  if (Header.size() >= kMaxHeaderLength) {
+    RaiseTooManyColumns();
+  }
+  if (Header.empty()) {
+    return DefinitionLayout(Columns);
+  }
+  const std::vector<std::string_view> names = SplitAt(Header, Separator);
+  if (names.size() > kMaxCsvColumns) {
+    RaiseTooManyColumns();
+  }
+  TCsvLayout layout;
+  layout.Positions.assign(Columns.size(), -1);
+  for (std::string_view name : names) {
+    name = Trimmed(name);
+    name = Trimmed(name.substr(0, name.find(':')));
+    if (name.empty()) {
+      throw ECsvDataSetError(FileName, "Error processing first line of CSV file");
+    }
+    std::size_t column = 0;
+    while (column < Columns.size() && !AnsiSameText(Columns[column], name)) {
+      ++column;
+    }
+    if (column == Columns.size()) {
+      throw ECsvDataSetError(FileName, "ProcessCsvHeaderRow: Field " + std::string(name) +
+                                           " found in file, but not in field definitions");
+    }
+    layout.Positions[column] = static_cast<int>(layout.HeaderNames.size());
+    layout.HeaderNames.emplace_back(name);
+  }
+  for (std::size_t column = 0; column < Columns.size(); ++column) {
+    if (layout.Positions[column] < 0) {
+      layout.Positions[column] = static_cast<int>(layout.HeaderNames.size());
+      layout.HeaderNames.push_back(Columns[column]);
+      ++Missing;
+    }
+    // Written back in the definition's spelling.
+    layout.HeaderNames[static_cast<std::size_t>(layout.Positions[column])] = Columns[column];
+  }
+  return layout;
+}
+
+}  // namespace
+
+std::vector<std::string> ParseCsvFieldDef(std::string_view Def, char Separator) {
+  if (Def.size() >= kMaxHeaderLength) {
+    RaiseTooManyColumns();
+  }
+  std::vector<std::string> columns;
+  if (Trimmed(Def).empty()) {
+    return columns;
+  }
+  const std::vector<std::string_view> names = SplitAt(Def, Separator);
+  if (names.size() > kMaxCsvColumns) {
+    RaiseTooManyColumns();
+  }
+  for (std::string_view name : names) {
+    std::size_t suffix = name.find(':');
+    if (Separator != ';') {
+      suffix = std::min(suffix, name.find(';'));
+    }
+    columns.emplace_back(Trimmed(name.substr(0, suffix)));
+  }
+  return columns;
+}
+
+TCsvLayout DefinitionLayout(const std::vector<std::string>& Columns) {
+  TCsvLayout layout;
+  layout.HeaderNames = Columns;
+  for (std::size_t column = 0; column < Columns.size(); ++column) {
+    layout.Positions.push_back(static_cast<int>(column));
+  }
+  return layout;
+}
+
+TCsvContent ReadCsvText(std::string_view Text, const std::vector<std::string>& Columns,
+                        const TCsvFormat& Format, std::string_view FileName) {
+  Text = Text.substr(0, Text.find('\0'));
+  TCsvContent content;
+  content.Layout = DefinitionLayout(Columns);
+  bool header = Format.HasHeaderRow;
+  std::size_t missing = 0;
+  std::string extended;
+  ForEachLine(Text, [&](std::string_view line) {
+    if (header) {
+      header = false;
+      if (Format.ValidateHeaderRow) {
+        content.Layout = HeaderLayout(line, Columns, Format.Separator, FileName, missing);
+      }
+      return;
+    }
+    if (missing > 0) {
+      // Defined columns the header lacked read as empty values at the end of every line.
+      extended.assign(line);
+      extended.append(missing, Format.Separator);
+      line = extended;
+    }
+    if (line.empty() || line.starts_with(">>")) {
+      return;
+    }
+    if (line.size() >= kCsvLineTooLong) {
+      RaiseLineTooLong(line);
+    }
+    content.Records.emplace_back(std::string(line), Format.Separator);
+  });
+  return content;
+}
+
+std::string WriteCsvText(const TCsvLayout& Layout, const std::vector<TRecordLine>& Records,
+                         const TCsvFormat& Format) {
+  std::size_t size = 0;
+  for (const TRecordLine& record : Records) {
+    size += record.Text().size() + 2;
+  }
+  std::string text;
+  text.reserve(size + 256);
+  if (Format.HasHeaderRow) {
+    for (std::size_t i = 0; i < Layout.HeaderNames.size(); ++i) {
+      if (i > 0) {
+        text.push_back(Format.Separator);
+      }
+      text += Layout.HeaderNames[i];
+    }
+    text += "\r\n";
+  }
+  for (const TRecordLine& record : Records) {
+    text += record.Text();
+    text += "\r\n";
+  }
+  return text;
+}
+
+}  // namespace wrenly
