@@ -78,10 +78,13 @@ void TDBEdit::SetMaxLength(int Length) {
 
 void TDBEdit::ApplyMaxLength() {
   constexpr int kUnlimited = 32767;  // the line edit's own default
-  if (maxLength_ > 0) {
-    setMaxLength(maxLength_);
-  } else {
-    setMaxLength(link_.Field() != nullptr ? link_.Field()->Size() : kUnlimited);
+  const int length =
+      maxLength_ > 0 ? maxLength_ : (link_.Field() != nullptr ? link_.Field()->Size() : kUnlimited);
+  // Setting the line edit's maximum sets its text anew, which moves the cursor to the end, drops
+  // the selection and forgets the undo steps. The field is shown again as the table begins to
+  // edit, between the user's first key and its effect, so an unchanged maximum is left alone.
+  if (length != maxLength()) {
+    setMaxLength(length);
   }
 }
 

@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include <stdexcept>
+#include <tuple>
 
 #include "platform/message_box.h"
 #include "table_test_support.h"
@@ -60,6 +61,74 @@ TEST(DBEdit, TypingBeginsAnEditAndTheFieldWaitsForTheFocusToLeave) {
   form.Table->Post();
   EXPECT_TRUE(form.Edit->isReadOnly());
 }
+
+// The first change of a box over a stored value, the one that begins the edit, acts as in any
+// text box: on the selection or at the cursor the user left, never at the end of the old text.
+struct TTypeOver {
+  const char* Name;
+  int Cursor;  // where the cursor is left before the change; -1 selects the whole text
+  enum { Char, Backspace, Delete, PasteKey, PasteMenu } Change;
+  const char* Text;
+};
+
+void PrintTo(const TTypeOver& Row, std::ostream* Out) {
+  *Out << Row.Name;
+}
+
+class DBEditTypeOver : public ::testing::TestWithParam<std::tuple<TTypeOver, bool>> {};
+
+TEST_P(DBEditTypeOver, TheFirstChangeActsOnTheSelectionOrAtTheCursor) {
+  const auto& [row, masked] = GetParam();
+  const char* field = masked ? "PASSWORD" : "USERNAME";
+  TEditForm form(TRows{{"KAPOW", "olduser", "olduser"}}, field);
+  if (masked) {
+    form.Edit->SetPasswordChar('*');
+  }
+  QApplication::clipboard()->setText(QStringLiteral("pasted"));
+  if (row.Cursor < 0) {
+    form.Edit->selectAll();
+  } else {
+    form.Edit->setCursorPosition(row.Cursor);
+  }
+  ASSERT_EQ(form.Table->State(), dsBrowse);
+  switch (row.Change) {
+    case TTypeOver::Char:
+      QTest::keyClick(form.Edit, 'X');
+      break;
+    case TTypeOver::Backspace:
+      QTest::keyClick(form.Edit, Qt::Key_Backspace);
+      break;
+    case TTypeOver::Delete:
+      QTest::keyClick(form.Edit, Qt::Key_Delete);
+      break;
+    case TTypeOver::PasteKey:
+      QTest::keyClick(form.Edit, Qt::Key_V, Qt::ControlModifier);
+      break;
+    case TTypeOver::PasteMenu:
+      form.Edit->CreateContextMenu()->findChild<QAction*>(QStringLiteral("edit-paste"))->trigger();
+      break;
+  }
+  EXPECT_EQ(form.Table->State(), dsEdit);
+  EXPECT_EQ(form.Edit->Text(), row.Text);
+  EXPECT_EQ(Value(*form.Table, field), "olduser");
+  form.Other->setFocus();
+  EXPECT_EQ(Value(*form.Table, field), row.Text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , DBEditTypeOver,
+    ::testing::Combine(
+        ::testing::Values(TTypeOver{"SelectionThenChar", -1, TTypeOver::Char, "X"},
+                          TTypeOver{"CursorAfterOldThenChar", 3, TTypeOver::Char, "oldXuser"},
+                          TTypeOver{"SelectionThenBackspace", -1, TTypeOver::Backspace, ""},
+                          TTypeOver{"CursorAtEndThenBackspace", 7, TTypeOver::Backspace, "olduse"},
+                          TTypeOver{"CursorAtStartThenDelete", 0, TTypeOver::Delete, "lduser"},
+                          TTypeOver{"SelectionThenPasteKey", -1, TTypeOver::PasteKey, "pasted"},
+                          TTypeOver{"SelectionThenPasteMenu", -1, TTypeOver::PasteMenu, "pasted"}),
+        ::testing::Bool()),
+    [](const auto& Info) {
+      return std::string(std::get<0>(Info.param).Name) + (std::get<1>(Info.param) ? "Masked" : "");
+    });
 
 TEST(DBEdit, TypingIntoAnEmptyTableInsertsTheFirstRecordAndAPostKeepsTheText) {
   TEditForm form(TRows{});
