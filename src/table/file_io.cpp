@@ -18,8 +18,25 @@ std::string Reason(int Error) {
   return std::strerror(Error);
 }
 
+// Why the thing at a path is no table file, or empty for a regular file. A named pipe, a device
+// or a socket could block the program for good, waiting for the other end, or never end.
+std::string NotAFileReason(const struct stat& Status) {
+  if (S_ISREG(Status.st_mode)) {
+    return {};
+  }
+  return S_ISDIR(Status.st_mode) ? Reason(EISDIR) : "Not a regular file";
+}
+
+[[noreturn]] void RaiseOpenError(const std::string& Path, const std::string& Reason) {
+  throw EFOpenError("Cannot open file \"" + Path + "\". " + Reason);
+}
+
+[[noreturn]] void RaiseCreateError(const std::string& Path, const std::string& Reason) {
+  throw EFCreateError("Cannot create file \"" + Path + "\". " + Reason);
+}
+
 [[noreturn]] void RaiseCreateError(const std::string& Path, int Error) {
-  throw EFCreateError("Cannot create file \"" + Path + "\". " + Reason(Error));
+  RaiseCreateError(Path, Reason(Error));
 }
 
 // Writes all of Bytes, retrying short writes; false with errno set on failure.
@@ -55,18 +72,28 @@ bool FileExists(const std::string& Path) {
 }
 
 std::string ReadWholeFile(const std::string& Path) {
-  const int fd = ::open(Path.c_str(), O_RDONLY | O_CLOEXEC);
-  int error = 0;
-  std::string bytes;
+  // Only a regular file is opened at all, since opening a device may act on it. Something else
+  // may take the file's place in between, so the open never waits for a pipe's other end and
+  // what was opened is checked again.
+  struct stat status {};
+  if (::stat(Path.c_str(), &status) == 0 && !NotAFileReason(status).empty()) {
+    RaiseOpenError(Path, NotAFileReason(status));
+  }
+  const int fd = ::open(Path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) {
-    error = errno;
+    RaiseOpenError(Path, Reason(errno));
+  }
+  std::string error;
+  if (::fstat(fd, &status) != 0) {
+    error = Reason(errno);
   } else {
+    error = NotAFileReason(status);
+  }
+  std::string bytes;
+  if (error.empty()) {
     // Straight into the string, in as few reads as the file allows; the size is only a hint.
-    struct stat status {};
     std::size_t size = 0;
-    bytes.resize(::fstat(fd, &status) == 0 && status.st_size > 0
-                     ? static_cast<std::size_t>(status.st_size) + 1
-                     : 65536);
+    bytes.resize(status.st_size > 0 ? static_cast<std::size_t>(status.st_size) + 1 : 65536);
     for (;;) {
       if (size == bytes.size()) {
         bytes.resize(bytes.size() * 2);
@@ -76,7 +103,7 @@ std::string ReadWholeFile(const std::string& Path) {
         continue;
       }
       if (got < 0) {
-        error = errno;
+        error = Reason(errno);
       }
       if (got <= 0) {
         break;
@@ -84,10 +111,10 @@ std::string ReadWholeFile(const std::string& Path) {
       size += static_cast<std::size_t>(got);
     }
     bytes.resize(size);
-    ::close(fd);
   }
-  if (error != 0) {
-    throw EFOpenError("Cannot open file \"" + Path + "\". " + Reason(error));
+  ::close(fd);
+  if (!error.empty()) {
+    RaiseOpenError(Path, error);
   }
   return bytes;
 }
@@ -102,6 +129,13 @@ void ReplaceFileContents(const std::string& Path, std::string_view Bytes,
     if (!ec) {
       target = std::move(resolved);
     }
+  }
+  // Only a file is replaced: a pipe, device or socket at the path is left as it is. (The rename
+  // never opens what it replaces, so one appearing meanwhile cannot block the write.)
+  struct stat old {};
+  const bool exists = ::stat(target.c_str(), &old) == 0;
+  if (exists && !NotAFileReason(old).empty()) {
+    RaiseCreateError(Path, NotAFileReason(old));
   }
   fs::path dir = target.parent_path();
   if (dir.empty()) {
@@ -120,8 +154,7 @@ void ReplaceFileContents(const std::string& Path, std::string_view Bytes,
   if (fd < 0) {
     RaiseCreateError(Path, errno);
   }
-  struct stat old {};
-  if (::stat(target.c_str(), &old) == 0) {
+  if (exists) {
     // Keep the old file's permissions and, where allowed, its owner.
     static_cast<void>(::fchmod(fd, old.st_mode & 07777));
     static_cast<void>(::fchown(fd, old.st_uid, old.st_gid));

@@ -11,7 +11,8 @@ namespace wrenly {
 bool FileExists(const std::string& Path);
 
 // The whole contents of the file at Path. Raises EFOpenError
-// 'Cannot open file "<Path>". <reason>' when it cannot be read.
+// 'Cannot open file "<Path>". <reason>' when it cannot be read, and at once, without waiting
+// or reading, when Path is no regular file (a named pipe, device, socket or directory).
 std::string ReadWholeFile(const std::string& Path);
 
 // Replaces the file at Path by Bytes so that Path never holds a half-written file: the bytes
@@ -22,7 +23,9 @@ std::string ReadWholeFile(const std::string& Path);
 // it names. On any failure the temporary file is removed, the old file stays as it was, and
 // EFCreateError 'Cannot create file "<Path>". <reason>' is raised. A temporary file left by a
 // program killed before the rename is never read as a table; it stays until removed by hand,
-// since another running copy of the program might still be writing it.
+// since another running copy of the program might still be writing it. Something other than a
+// regular file at Path (a named pipe, device, socket or directory) is not replaced: that error
+// is raised and it stays as it is.
 //
 // BeforeRename, a seam for tests, is called with the temporary file's path when it is complete
 // and synced, just before the rename.

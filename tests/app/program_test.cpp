@@ -1,6 +1,7 @@
 #include "app/program.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QAction>
 #include <QApplication>
@@ -316,6 +317,30 @@ void Change(TDataSet& Table, std::string_view Field, std::string_view Value) {
   Table.Edit();
   Table.FieldByName(Field).SetAsString(Value);
   Table.Post();
+}
+
+TEST(ProgramTables, ANamedPipeForATableFileIsShownAtOnceAndTheProgramGoesOn) {
+  TableFiles files;
+  const std::filesystem::path gateways = std::filesystem::current_path() / "gateways.csv";
+  std::filesystem::remove(gateways);
+  ASSERT_EQ(::mkfifo(gateways.c_str(), 0600), 0);
+  MessageBoxRecorder boxes;
+  TProgram program;
+  TMainFrm& mainFrm = program.MainFrm;
+  bool wentOn = false;
+
+  EXPECT_EQ(RunProgram(program,
+                       [&] {
+                         wentOn = mainFrm.ContactsDS.Active() && mainFrm.DefGway.Active() &&
+                                  !mainFrm.GatewaysDS.Active();
+                         QTest::mouseClick(mainFrm.CloseBtn, Qt::LeftButton);
+                       }),
+            0);
+  EXPECT_TRUE(wentOn);
+  EXPECT_EQ(Texts(boxes), std::vector<QString>{QStringLiteral("Cannot open file \"") +
+                                               QString::fromStdString(gateways.string()) +
+                                               QStringLiteral("\". Not a regular file.")});
+  EXPECT_TRUE(std::filesystem::is_fifo(gateways));
 }
 
 struct UserEnd {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -328,6 +331,52 @@ TEST_F(CsvTableFile, AFileThatCannotBeReadLeavesTheTableClosedAndEmpty) {
   ConfigureDefGway(unbound);
   unbound.AddField("PHONE");
   EXPECT_EQ(MessageOf<EDatabaseError>([&] { unbound.Open(); }), "DefGway: Field 'PHONE' not found");
+}
+
+// A pipe, a device or a socket under a table's name is refused at once: opening it for reading
+// would wait for a writer that never comes, or read without end.
+TEST_F(CsvTableFile, SomethingOtherThanAFileIsRefusedAtOnceAndLeftAsItIs) {
+  const std::string path = (dir / "gateways.csv").string();
+  const std::string refused = "\". Not a regular file";
+  const struct {
+    const char* Name;
+    std::function<void()> Make;
+  } cases[] = {
+      {"named pipe", [&] { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }},
+      {"link to a device", [&] { fs::create_symlink("/dev/zero", path); }},
+      {"socket",
+       [&] {
+         const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+         sockaddr_un address{};
+         address.sun_family = AF_UNIX;
+         path.copy(address.sun_path, sizeof address.sun_path - 1);
+         ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+         ::close(fd);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    fs::remove(path);     // what the last case's table wrote when it was destroyed
+    TCsvDataSet changed;  // opened before the thing appeared, and holding a change
+    ConfigureGatewaysDS(changed);
+    changed.Open();
+    changed.Insert();
+    changed.FieldByName("GATEWAY").SetAsString("KAPOW");
+    changed.Post();
+    c.Make();
+    const fs::file_type type = fs::status(path).type();
+
+    TCsvDataSet table;
+    ConfigureGatewaysDS(table);
+    EXPECT_EQ(MessageOf<EFOpenError>([&] { table.Open(); }),
+              "Cannot open file \"" + path + refused);
+    EXPECT_EQ(table.State(), dsInactive);
+    EXPECT_EQ(MessageOf<EFCreateError>([&] { changed.Close(); }),
+              "Cannot create file \"" + path + refused);
+    EXPECT_TRUE(changed.Changed());
+    EXPECT_EQ(fs::status(path).type(), type);
+    fs::remove(path);  // so that the table's destruction can write its change
+  }
 }
 
 TEST_F(CsvTableFile, NamesStartingWithDotSlashStayInTheStartDirectory) {
