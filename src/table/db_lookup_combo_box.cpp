@@ -5,9 +5,12 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
 #include <QWheelEvent>
+
+#include <algorithm>
 
 #include "platform/application.h"
 #include "platform/qt_text.h"
@@ -19,6 +22,21 @@ constexpr int kListFrame = 1;
 constexpr int kRowPadding = 2;
 constexpr int kWheelNotch = 120;
 
+// The list's scroll bar leaves the wheel to the list, which moves one record per notch, and has
+// no menu of its own: a second pop-up over the list would take it away.
+class TListScrollBar final : public QScrollBar {
+ public:
+  explicit TListScrollBar(QWidget* Parent) : QScrollBar(Qt::Vertical, Parent) {
+    setObjectName(QStringLiteral("ListScrollBar"));
+    setFocusPolicy(Qt::NoFocus);
+    setContextMenuPolicy(Qt::NoContextMenu);
+    setSingleStep(1);
+  }
+
+ protected:
+  void wheelEvent(QWheelEvent* Event) override { Event->ignore(); }
+};
+
 }  // namespace
 
 TDBLookupComboBox::TDBLookupComboBox(QWidget* Parent)
@@ -26,7 +44,7 @@ TDBLookupComboBox::TDBLookupComboBox(QWidget* Parent)
   setFocusPolicy(Qt::StrongFocus);
   setAttribute(Qt::WA_InputMethodEnabled, false);
   logic_.OnTextChange = [this] { update(); };
-  logic_.OnListChange = [this] { list_->update(); };
+  logic_.OnListChange = [this] { list_->ListChanged(); };
   logic_.OnListVisibleChange = [this] { ListVisibleChanged(); };
   logic_.OnCloseUp = [this] {
     if (OnCloseUp) {
@@ -139,8 +157,16 @@ void TDBLookupComboBox::focusOutEvent(QFocusEvent* Event) {
 }
 
 TDBLookupList::TDBLookupList(TDBLookupComboBox& Box)
-    : QWidget(&Box, Qt::Popup), box_(Box), logic_(Box.logic_) {
+    : QWidget(&Box, Qt::Popup),
+      box_(Box),
+      logic_(Box.logic_),
+      scrollBar_(new TListScrollBar(this)) {
   setObjectName(QStringLiteral("DropDownList"));
+  scrollBar_->hide();
+  // Every move of the scroll bar by the user (its arrows, its track, dragging the thumb) browses;
+  // the list setting it to the current record does not come back here.
+  Connect(scrollBar_, &QScrollBar::valueChanged, this,
+          [this](int Position) { logic_.ListScrollTo(Position); });
   // The box's font, although the list is a window of its own.
   setAttribute(Qt::WA_WindowPropagation);
   // A press outside closes the list and goes no further, so a press on the box does not open
@@ -168,6 +194,27 @@ void TDBLookupList::Place() {
     }
   }
   setGeometry(QRect(position, size));
+  ListChanged();
+}
+
+void TDBLookupList::ListChanged() {
+  const bool shown = logic_.ListScrollable();
+  if (shown) {
+    const QSignalBlocker quiet(scrollBar_);
+    scrollBar_->setRange(0, logic_.ListScrollMax());
+    scrollBar_->setPageStep(std::max(1, logic_.ListRowCount() - 1));
+    scrollBar_->setValue(logic_.ListScrollPosition());
+    const int barWidth = scrollBar_->sizeHint().width();
+    scrollBar_->setGeometry(width() - kListFrame - barWidth, kListFrame, barWidth,
+                            height() - 2 * kListFrame);
+  }
+  scrollBar_->setVisible(shown);
+  update();
+}
+
+int TDBLookupList::RowsWidth() const {
+  const int bar = scrollBar_->isVisibleTo(this) ? scrollBar_->width() : 0;
+  return width() - 2 * kListFrame - bar;
 }
 
 void TDBLookupList::paintEvent(QPaintEvent* /*Event*/) {
@@ -175,8 +222,7 @@ void TDBLookupList::paintEvent(QPaintEvent* /*Event*/) {
   painter.fillRect(rect(), palette().base());
   const int rows = logic_.ListRows();
   for (int row = 0; row < rows; ++row) {
-    const QRect line(kListFrame, kListFrame + row * RowHeight(), width() - 2 * kListFrame,
-                     RowHeight());
+    const QRect line(kListFrame, kListFrame + row * RowHeight(), RowsWidth(), RowHeight());
     if (logic_.ListRowSelected(row)) {
       painter.fillRect(line, palette().highlight());
       painter.setPen(palette().color(QPalette::HighlightedText));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QScrollBar>
 #include <QWidget>
 
 #include <string>
@@ -87,6 +88,10 @@ class TDBLookupList : public QWidget {
   void Place();
   // A press on the box opened the list and the button is still down.
   void BeginOpeningPress() { pressed_ = true, openingPress_ = true, entered_ = false; }
+  // The vertical scroll bar, shown while the list table holds more records than the list shows.
+  QScrollBar* ScrollBar() const { return scrollBar_; }
+  // The rows or the current record changed: draw again and set the scroll bar.
+  void ListChanged();
 
  protected:
   void paintEvent(QPaintEvent* Event) override;
@@ -99,9 +104,12 @@ class TDBLookupList : public QWidget {
 
  private:
   void Track(QPoint Position);
+  // The width the rows have, beside the scroll bar when it is shown.
+  int RowsWidth() const;
 
   TDBLookupComboBox& box_;
   TLookupComboLogic& logic_;
+  QScrollBar* scrollBar_;
   bool pressed_ = false;
   bool openingPress_ = false;
   bool entered_ = false;

@@ -220,6 +220,25 @@ void TLookupComboLogic::ListPage(int Direction) {
   ListMoveBy(Direction * (ListRowCount() - 1));
 }
 
+bool TLookupComboLogic::ListScrollable() const {
+  const TDataSet* table = ListTable();
+  return listVisible_ && Ready() && table->RecordCount() > ListRowCount();
+}
+
+int TLookupComboLogic::ListScrollMax() const {
+  return ListScrollable() ? ListTable()->RecordCount() - 1 : 0;
+}
+
+int TLookupComboLogic::ListScrollPosition() const {
+  return ListScrollable() ? std::clamp(ListTable()->RecNo(), 0, ListScrollMax()) : 0;
+}
+
+void TLookupComboLogic::ListScrollTo(int Position) {
+  if (ListScrollable()) {
+    ListMoveBy(std::clamp(Position, 0, ListScrollMax()) - ListScrollPosition());
+  }
+}
+
 void TLookupComboLogic::ListTrackRow(int Row) {
   ListTrackOutside(0);
   if (!listVisible_ || ListRows() == 0) {

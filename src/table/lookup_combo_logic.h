@@ -87,6 +87,13 @@ class TLookupComboLogic {
   void ListLast();
   // Page Up (-1) and Page Down (+1): by the list's rows less one.
   void ListPage(int Direction);
+  // The open list's scroll bar, there when the list table holds more records than the list
+  // shows. Its position is the current record's number, from 0 to ListScrollMax(), so that it
+  // follows every way of browsing; moving it browses to the record at the new position.
+  bool ListScrollable() const;
+  int ListScrollMax() const;
+  int ListScrollPosition() const;
+  void ListScrollTo(int Position);
   // The pointer, with the button held, over Row of the list.
   void ListTrackRow(int Row);
   // The pointer, with the button held, Distance pixels above (negative) or below (positive)

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTest>
 
 #include <string>
@@ -157,6 +160,56 @@ TEST(DBLookupComboBox, DraggingBelowTheListScrollsItByTheTick) {
   EXPECT_EQ(form.Table->RecNo(), 8);
   EXPECT_FALSE(form.List()->isVisible());
   EXPECT_EQ(form.Combo->Text(), "");  // released outside: dismissed
+}
+
+// Where the scroll bar draws its thumb now.
+QRect Thumb(const QScrollBar& Bar) {
+  QStyleOptionSlider option;
+  option.initFrom(&Bar);
+  option.orientation = Bar.orientation();
+  option.minimum = Bar.minimum();
+  option.maximum = Bar.maximum();
+  option.sliderPosition = Bar.sliderPosition();
+  option.sliderValue = Bar.value();
+  option.singleStep = Bar.singleStep();
+  option.pageStep = Bar.pageStep();
+  return Bar.style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider,
+                                     &Bar);
+}
+
+TEST(DBLookupComboBox, TheListOfMoreRecordsThanRowsScrollsByItsBarAndTheRowFollows) {
+  TLookupForm few(Numbered(7));
+  few.Combo->DropDown();
+  EXPECT_FALSE(few.Combo->List()->ScrollBar()->isVisible());
+
+  TLookupForm form(Numbered(10));
+  form.Combo->DropDown();
+  QScrollBar* bar = form.Combo->List()->ScrollBar();
+  ASSERT_TRUE(bar->isVisible());
+  EXPECT_EQ(bar->geometry().right(), form.List()->width() - 2);
+  EXPECT_EQ(bar->height(), form.List()->height() - 2);
+  EXPECT_EQ(bar->maximum(), 9);
+  EXPECT_EQ(bar->value(), 0);
+
+  QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() / 2, bar->height() - 2));
+  EXPECT_EQ(form.Table->RecNo(), 1);  // its arrow: one record on
+  QTest::keyClick(form.List(), Qt::Key_Down);
+  EXPECT_EQ(bar->value(), 2);  // and it follows the other ways of browsing
+
+  const QPoint grip = Thumb(*bar).center();
+  QTest::mousePress(bar, Qt::LeftButton, {}, grip);
+  QTest::mouseMove(bar, QPoint(grip.x(), bar->height() / 2));
+  EXPECT_GT(form.Table->RecNo(), 2);
+  QTest::mouseMove(bar, QPoint(grip.x(), bar->height() + 20));
+  QTest::mouseRelease(bar, Qt::LeftButton, {}, QPoint(grip.x(), bar->height() + 20));
+  EXPECT_EQ(form.Table->RecNo(), 9);
+  EXPECT_EQ(form.Combo->Logic().ListKeyValue(), "Contact 9");
+  EXPECT_TRUE(form.Combo->Logic().ListRowSelected(6));
+  EXPECT_TRUE(form.List()->isVisible());
+  EXPECT_EQ(form.CloseUps, 0);
+
+  QTest::keyClick(form.List(), Qt::Key_Return);
+  EXPECT_EQ(form.Combo->Text(), "Contact 9");
 }
 
 }  // namespace

@@ -100,6 +100,36 @@ TEST_F(LookupCombo, TheListScrollsThroughTheRecordsAroundTheCursor) {
   EXPECT_EQ(Table->RecNo(), 0);
 }
 
+TEST_F(LookupCombo, TheScrollBarFollowsTheCursorAndMovingItBrowses) {
+  for (const int records : {3, 7}) {
+    SetUpTable(Numbered(records));
+    Logic.DropDown();
+    EXPECT_FALSE(Logic.ListScrollable()) << records;
+  }
+  SetUpTable(Numbered(10));
+  EXPECT_FALSE(Logic.ListScrollable());  // the list is closed
+  Logic.SetKeyValue("Contact 5");
+  Logic.DropDown();
+  ASSERT_TRUE(Logic.ListScrollable());
+  EXPECT_EQ(Logic.ListScrollMax(), 9);
+  EXPECT_EQ(Logic.ListScrollPosition(), 5);
+  Press(vkDown);
+  EXPECT_EQ(Logic.ListScrollPosition(), 6);
+
+  Logic.ListScrollTo(9);
+  EXPECT_EQ(Table->RecNo(), 9);
+  EXPECT_EQ(ListRows().back(), "Contact 9*");
+  Logic.ListScrollTo(1);
+  EXPECT_EQ(ListRows().front(), "Contact 1*");
+  Logic.ListScrollTo(-3);
+  EXPECT_EQ(Logic.ListScrollPosition(), 0);
+  Logic.ListScrollTo(42);
+  EXPECT_EQ(Logic.ListScrollPosition(), 9);
+  Press(vkReturn);
+  EXPECT_EQ(Logic.KeyValue(), "Contact 9");
+  EXPECT_FALSE(Logic.ListScrollable());
+}
+
 TEST_F(LookupCombo, OpeningStandsOnTheKeysRecordOrOnTheFirst) {
   SetUpTable({"Adam", "John Smith", "Joan"});
   Logic.SetKeyValue("Joan");
