@@ -149,5 +149,68 @@ TEST_F(RealProgram, SendsWhatWasTypedAndLeavesTheFilesAsTheyWere) {
   EXPECT_EQ(Entries(dir.Path()), (std::vector<std::string>{"defgway.csv", "gateways.csv"}));
 }
 
+// Typing over a stored account in Provider Setup stores and sends only what was typed: the key
+// that begins the edit replaces the selected text like any other.
+TEST_F(RealProgram, TypingOverAStoredAccountStoresAndSendsOnlyTheNewValues) {
+  TempDir dir;
+  dir.Write("defgway.csv", kDefGway);
+  dir.Write("gateways.csv",
+            "GATEWAY,USERNAME,PASSWORD,RECIPIENT,ORIGINATOR,APIID\r\n"
+            "KAPOW,kuser,kpass,,,\r\n"
+            "CLICKATELL,olduser,oldsecret,,,3456789\r\n");
+  LoopbackGateway gateway;
+  gateway.SetReply({.Body = "ID: 7e2f"});
+  ChildProcess wrenly({{WRENLY_PROGRAM},
+                       Environment(kForeign, {"DISPLAY=" + screen_.Display,
+                                              "http_proxy=" + gateway.Url(), "no_proxy="}),
+                       dir.Path(),
+                       {}});
+  // Waits for the window with this title and gives it the focus, as there is no window manager
+  // to do it; the window's id, or empty when it did not appear.
+  auto focusWindow = [&](const std::string& Title) {
+    const std::string found = Xdotool({"search", "--sync", "--onlyvisible", "--name", Title});
+    const std::string window = found.substr(0, found.find('\n'));
+    if (!window.empty()) {
+      Xdotool({"windowfocus", "--sync", window});
+    }
+    return window;
+  };
+
+  const std::string mainWindow = focusWindow("^HARWICKDALE-Wrenly$");
+  ASSERT_FALSE(mainWindow.empty()) << "the main window did not appear";
+  // The menu bar has no key of its own: a click opens the first menu, the keys do the rest.
+  Xdotool({"mousemove", "--window", mainWindow, "10", "8", "click", "1"});
+  Xdotool({"key", "--delay", "100", "Right", "Return"});  // Options, Provider Setup
+  ASSERT_FALSE(focusWindow("^SMS Service Providers$").empty()) << "Provider Setup did not open";
+  // Ctrl+Tab turns to the CLICKATELL page; Tab enters the user name box with its text selected.
+  Xdotool({"key", "--delay", "100", "ctrl+Tab", "Tab"});
+  Xdotool({"type", "--delay", "30", "newuser"});
+  Xdotool({"key", "Tab"});
+  Xdotool({"type", "--delay", "30", "newpass"});
+  Xdotool({"key", "Return"});  // OK
+
+  ASSERT_FALSE(focusWindow("^HARWICKDALE-Wrenly$").empty());
+  // Back on the recipient lookup: number, then message, then Send.
+  Xdotool({"key", "Tab", "Tab"});
+  Xdotool({"type", "--delay", "30", "447700900123"});
+  Xdotool({"key", "Tab", "Tab"});
+  Xdotool({"type", "--delay", "30", "Hello"});
+  Xdotool({"key", "shift+Tab", "space"});
+  ASSERT_TRUE(gateway.WaitForRequests(1, kWait)) << "no request arrived";
+  EXPECT_EQ(gateway.Requests()[0].RequestLine,
+            "GET http://api.clickatell.com/http/sendmsg?user=newuser&password=newpass"
+            "&api_id=3456789&to=447700900123&text=Hello HTTP/1.1");
+
+  Xdotool({"key", "Tab", "Tab", "Tab", "space"});
+  const std::optional<int> exitCode = wrenly.Wait(kWait);
+  ASSERT_TRUE(exitCode.has_value()) << "the program did not end after Exit";
+  EXPECT_EQ(*exitCode, 0);
+  EXPECT_EQ(dir.Read("gateways.csv"),
+            "GATEWAY,USERNAME,PASSWORD,RECIPIENT,ORIGINATOR,APIID\r\n"
+            "KAPOW,kuser,kpass,,,\r\n"
+            "CLICKATELL,newuser,newpass,,,3456789\r\n");
+  EXPECT_EQ(dir.Read("defgway.csv"), kDefGway);
+}
+
 }  // namespace
 }  // namespace wrenly::testing
