@@ -96,6 +96,44 @@ class RealProgram : public ::testing::Test {
     return result.Output;
   }
 
+  // The program on the virtual screen, in Dir, sending to Gateway.
+  ChildOptions ProgramIn(const TempDir& Dir, const LoopbackGateway& Gateway) const {
+    return {{WRENLY_PROGRAM},
+            Environment(kForeign,
+                        {"DISPLAY=" + screen_.Display, "http_proxy=" + Gateway.Url(), "no_proxy="}),
+            Dir.Path(),
+            {}};
+  }
+
+  // Waits for the window with this title and gives it the focus, as there is no window manager
+  // to hand it over; the window's id, or empty when it did not appear.
+  std::string FocusWindow(const std::string& Title) {
+    const std::string found = Xdotool({"search", "--sync", "--onlyvisible", "--name", Title});
+    const std::string window = found.substr(0, found.find('\n'));
+    if (!window.empty()) {
+      Xdotool({"windowfocus", "--sync", window});
+    }
+    return window;
+  }
+
+  // From the main window's recipient lookup, through the tab order (lookup, contacts button,
+  // number, Send, message, response box, Exit): types the number and the message, and Send.
+  void TypeAndSend(const std::string& Number, const std::string& Message) {
+    Xdotool({"key", "Tab", "Tab"});
+    Xdotool({"type", "--delay", "30", Number});
+    Xdotool({"key", "Tab", "Tab"});
+    Xdotool({"type", "--delay", "30", Message});
+    Xdotool({"key", "shift+Tab", "space"});
+  }
+
+  // From Send, Exit; the program must then end, and without error.
+  void ExitFromSend(ChildProcess& Program) {
+    Xdotool({"key", "Tab", "Tab", "Tab", "space"});
+    const std::optional<int> exitCode = Program.Wait(kWait);
+    ASSERT_TRUE(exitCode.has_value()) << "the program did not end after Exit";
+    EXPECT_EQ(*exitCode, 0);
+  }
+
   VirtualScreen screen_;
   std::vector<std::string> screenEnv_;
 };
@@ -115,34 +153,17 @@ TEST_F(RealProgram, SendsWhatWasTypedAndLeavesTheFilesAsTheyWere) {
   dir.Write("gateways.csv", kGateways);
   LoopbackGateway gateway;
   gateway.SetReply({.Body = "ID: 5b1c"});
-  ChildProcess wrenly({{WRENLY_PROGRAM},
-                       Environment(kForeign, {"DISPLAY=" + screen_.Display,
-                                              "http_proxy=" + gateway.Url(), "no_proxy="}),
-                       dir.Path(),
-                       {}});
+  ChildProcess wrenly(ProgramIn(dir, gateway));
 
-  const std::string window =
-      Xdotool({"search", "--sync", "--onlyvisible", "--name", "^HARWICKDALE-Wrenly$"});
-  ASSERT_FALSE(window.empty()) << "the main window did not appear";
-  // There is no window manager to hand the focus over.
-  Xdotool({"windowfocus", "--sync", window.substr(0, window.find('\n'))});
-
-  // The focus starts on the recipient lookup; the tab order is lookup, contacts button, number,
-  // Send, message, response box, Exit.
-  Xdotool({"key", "Tab", "Tab"});
-  Xdotool({"type", "--delay", "30", "07700900123"});
-  Xdotool({"key", "Tab", "Tab"});
-  Xdotool({"type", "--delay", "30", "Hi there & caf\xC3\xA9"});
-  Xdotool({"key", "shift+Tab", "space"});
+  ASSERT_FALSE(FocusWindow("^HARWICKDALE-Wrenly$").empty()) << "the main window did not appear";
+  // The focus starts on the recipient lookup.
+  TypeAndSend("07700900123", "Hi there & caf\xC3\xA9");
   ASSERT_TRUE(gateway.WaitForRequests(1, kWait)) << "no request arrived";
   EXPECT_EQ(gateway.Requests()[0].RequestLine,
             "GET http://api.clickatell.com/http/sendmsg?user=user&password=secret"
             "&api_id=3456789&to=07700900123&text=Hi+there+%26+caf%E9 HTTP/1.1");
 
-  Xdotool({"key", "Tab", "Tab", "Tab", "space"});
-  const std::optional<int> exitCode = wrenly.Wait(kWait);
-  ASSERT_TRUE(exitCode.has_value()) << "the program did not end after Exit";
-  EXPECT_EQ(*exitCode, 0);
+  ExitFromSend(wrenly);
   EXPECT_EQ(gateway.Requests().size(), 1u);
   EXPECT_EQ(dir.Read("defgway.csv"), kDefGway);
   EXPECT_EQ(dir.Read("gateways.csv"), kGateways);
@@ -160,28 +181,13 @@ TEST_F(RealProgram, TypingOverAStoredAccountStoresAndSendsOnlyTheNewValues) {
             "CLICKATELL,olduser,oldsecret,,,3456789\r\n");
   LoopbackGateway gateway;
   gateway.SetReply({.Body = "ID: 7e2f"});
-  ChildProcess wrenly({{WRENLY_PROGRAM},
-                       Environment(kForeign, {"DISPLAY=" + screen_.Display,
-                                              "http_proxy=" + gateway.Url(), "no_proxy="}),
-                       dir.Path(),
-                       {}});
-  // Waits for the window with this title and gives it the focus, as there is no window manager
-  // to do it; the window's id, or empty when it did not appear.
-  auto focusWindow = [&](const std::string& Title) {
-    const std::string found = Xdotool({"search", "--sync", "--onlyvisible", "--name", Title});
-    const std::string window = found.substr(0, found.find('\n'));
-    if (!window.empty()) {
-      Xdotool({"windowfocus", "--sync", window});
-    }
-    return window;
-  };
-
-  const std::string mainWindow = focusWindow("^HARWICKDALE-Wrenly$");
+  ChildProcess wrenly(ProgramIn(dir, gateway));
+  const std::string mainWindow = FocusWindow("^HARWICKDALE-Wrenly$");
   ASSERT_FALSE(mainWindow.empty()) << "the main window did not appear";
   // The menu bar has no key of its own: a click opens the first menu, the keys do the rest.
   Xdotool({"mousemove", "--window", mainWindow, "10", "8", "click", "1"});
   Xdotool({"key", "--delay", "100", "Right", "Return"});  // Options, Provider Setup
-  ASSERT_FALSE(focusWindow("^SMS Service Providers$").empty()) << "Provider Setup did not open";
+  ASSERT_FALSE(FocusWindow("^SMS Service Providers$").empty()) << "Provider Setup did not open";
   // Ctrl+Tab turns to the CLICKATELL page; Tab enters the user name box with its text selected.
   Xdotool({"key", "--delay", "100", "ctrl+Tab", "Tab"});
   Xdotool({"type", "--delay", "30", "newuser"});
@@ -189,22 +195,15 @@ TEST_F(RealProgram, TypingOverAStoredAccountStoresAndSendsOnlyTheNewValues) {
   Xdotool({"type", "--delay", "30", "newpass"});
   Xdotool({"key", "Return"});  // OK
 
-  ASSERT_FALSE(focusWindow("^HARWICKDALE-Wrenly$").empty());
-  // Back on the recipient lookup: number, then message, then Send.
-  Xdotool({"key", "Tab", "Tab"});
-  Xdotool({"type", "--delay", "30", "447700900123"});
-  Xdotool({"key", "Tab", "Tab"});
-  Xdotool({"type", "--delay", "30", "Hello"});
-  Xdotool({"key", "shift+Tab", "space"});
+  ASSERT_FALSE(FocusWindow("^HARWICKDALE-Wrenly$").empty());
+  // Back on the recipient lookup.
+  TypeAndSend("447700900123", "Hello");
   ASSERT_TRUE(gateway.WaitForRequests(1, kWait)) << "no request arrived";
   EXPECT_EQ(gateway.Requests()[0].RequestLine,
             "GET http://api.clickatell.com/http/sendmsg?user=newuser&password=newpass"
             "&api_id=3456789&to=447700900123&text=Hello HTTP/1.1");
 
-  Xdotool({"key", "Tab", "Tab", "Tab", "space"});
-  const std::optional<int> exitCode = wrenly.Wait(kWait);
-  ASSERT_TRUE(exitCode.has_value()) << "the program did not end after Exit";
-  EXPECT_EQ(*exitCode, 0);
+  ExitFromSend(wrenly);
   EXPECT_EQ(dir.Read("gateways.csv"),
             "GATEWAY,USERNAME,PASSWORD,RECIPIENT,ORIGINATOR,APIID\r\n"
             "KAPOW,kuser,kpass,,,\r\n"
