@@ -15,14 +15,14 @@
 #include <string>
 
 #include "app/main_window.h"
+#include "controls/db_combo_box.h"
+#include "controls/db_edit.h"
 #include "platform/application.h"
 #include "platform/form_style.h"
 #include "platform/message_box.h"
 #include "platform/program_path.h"
 #include "platform/shell.h"
 #include "providers/provider_account.h"
-#include "table/db_combo_box.h"
-#include "table/db_edit.h"
 
 namespace wrenly {
 namespace {

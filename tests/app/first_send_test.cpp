@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "app/program.h"
+#include "controls/db_combo_box.h"
+#include "controls/memo.h"
 #include "loopback_gateway.h"
-#include "platform/memo.h"
-#include "table/db_combo_box.h"
 #include "temp_dir.h"
 
 namespace wrenly {

@@ -18,9 +18,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/memo.h"
+#include "controls/db_lookup_combo_box.h"
+#include "controls/memo.h"
 #include "platform/program_path.h"
-#include "table/db_lookup_combo_box.h"
 #include "temp_dir.h"
 
 namespace wrenly {

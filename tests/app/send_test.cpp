@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "app/main_window.h"
+#include "controls/memo.h"
 #include "loopback_gateway.h"
-#include "platform/memo.h"
 #include "platform/message_box.h"
 #include "temp_dir.h"
 

@@ -18,11 +18,11 @@
 #include <vector>
 
 #include "app/main_window.h"
+#include "controls/db_combo_box.h"
+#include "controls/db_edit.h"
 #include "platform/application.h"
 #include "platform/message_box.h"
 #include "platform/shell.h"
-#include "table/db_combo_box.h"
-#include "table/db_edit.h"
 #include "temp_dir.h"
 
 namespace wrenly {

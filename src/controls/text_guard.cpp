@@ -1,4 +1,4 @@
-#include "platform/text_guard.h"
+#include "controls/text_guard.h"
 
 #include <QApplication>
 #include <QComboBox>

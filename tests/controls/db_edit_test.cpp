@@ -1,4 +1,4 @@
-#include "table/db_edit.h"
+#include "controls/db_edit.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@
 #include <stdexcept>
 #include <tuple>
 
+#include "../table/table_test_support.h"
 #include "platform/message_box.h"
-#include "table_test_support.h"
 
 namespace wrenly {
 namespace {

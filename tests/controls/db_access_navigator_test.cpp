@@ -1,4 +1,4 @@
-#include "table/db_access_navigator.h"
+#include "controls/db_access_navigator.h"
 
 #include <gtest/gtest.h>
 
@@ -10,10 +10,10 @@
 #include <stdexcept>
 #include <string>
 
+#include "../table/table_test_support.h"
 #include "manual_time.h"
 #include "platform/message_box.h"
 #include "table/data_link.h"
-#include "table_test_support.h"
 
 namespace wrenly {
 namespace {

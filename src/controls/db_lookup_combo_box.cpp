@@ -1,4 +1,4 @@
-#include "table/db_lookup_combo_box.h"
+#include "controls/db_lookup_combo_box.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>

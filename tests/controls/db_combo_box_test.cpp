@@ -1,4 +1,4 @@
-#include "table/db_combo_box.h"
+#include "controls/db_combo_box.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "table_test_support.h"
+#include "../table/table_test_support.h"
 
 namespace wrenly {
 namespace {

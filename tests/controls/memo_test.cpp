@@ -1,4 +1,4 @@
-#include "platform/memo.h"
+#include "controls/memo.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 #include <ostream>
 #include <string>
 
-#include "platform/text_guard.h"
+#include "controls/text_guard.h"
 
 namespace wrenly {
 namespace {

@@ -1,4 +1,4 @@
-#include "table/db_access_navigator.h"
+#include "controls/db_access_navigator.h"
 
 #include <QEvent>
 #include <QFocusEvent>
@@ -7,10 +7,10 @@
 #include <QLineEdit>
 #include <QToolButton>
 
+#include "controls/text_guard.h"
 #include "platform/application.h"
 #include "platform/message_box.h"
 #include "platform/qt_text.h"
-#include "platform/text_guard.h"
 #include "table/data_link.h"
 
 // The pictures live in a static library: their resource must be registered by name.

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "table/bound_control_support.h"
+#include "controls/bound_control_support.h"
 #include "table/field_data_link.h"
 
 class QMenu;

@@ -1,12 +1,12 @@
-#include "platform/memo.h"
+#include "controls/memo.h"
 
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QTextBlock>
 #include <QTextCursor>
 
+#include "controls/text_guard.h"
 #include "platform/qt_text.h"
-#include "platform/text_guard.h"
 
 namespace wrenly {
 namespace {

@@ -1,4 +1,4 @@
-#include "table/db_lookup_combo_box.h"
+#include "controls/db_lookup_combo_box.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "../table/table_test_support.h"
 #include "manual_time.h"
-#include "table_test_support.h"
 
 namespace wrenly {
 namespace {

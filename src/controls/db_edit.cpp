@@ -1,4 +1,4 @@
-#include "table/db_edit.h"
+#include "controls/db_edit.h"
 
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -11,10 +11,10 @@
 
 #include <functional>
 
+#include "controls/text_guard.h"
 #include "platform/application.h"
 #include "platform/cp1252.h"
 #include "platform/qt_text.h"
-#include "platform/text_guard.h"
 
 namespace wrenly {
 namespace {

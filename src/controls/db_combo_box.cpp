@@ -1,4 +1,4 @@
-#include "table/db_combo_box.h"
+#include "controls/db_combo_box.h"
 
 #include <QAbstractItemView>
 #include <QFocusEvent>

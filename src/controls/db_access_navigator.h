@@ -6,7 +6,7 @@
 #include <functional>
 #include <memory>
 
-#include "table/bound_control_support.h"
+#include "controls/bound_control_support.h"
 #include "table/navigator_rules.h"
 
 class QAbstractButton;

@@ -1,4 +1,4 @@
-#include "table/bound_control_support.h"
+#include "controls/bound_control_support.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
