@@ -32,7 +32,6 @@
 #include "providers/provider_account.h"
 #include "providers/provider_dialog.h"
 #include "settings/editor_settings_dialog.h"
-#include "table/wrenly_tables.h"
 
 namespace wrenly {
 namespace {
@@ -62,22 +61,11 @@ TMainFrm::TMainFrm(QWidget* Parent) : QMainWindow(Parent) {
                  Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
                  Qt::MSWindowsFixedSizeDialogHint);
   setFont(FormFont());
-  CreateTables();
   CreateControls();
   CreateMenu();
   setFixedSize(sizeHint());
   QObject::connect(qApp, &QGuiApplication::focusWindowChanged, this, &TMainFrm::FocusWindowChanged);
   FormCreate();
-}
-
-void TMainFrm::CreateTables() {
-  ConfigureContactsDS(ContactsDS);
-  ConfigureGatewaysDS(GatewaysDS);
-  ConfigureDefGway(DefGway);
-  // AutoEdit stays on for all three: a bound control that starts changing a value begins the edit.
-  ContactsSRC.SetDataSet(&ContactsDS);
-  GatewaysSRC.SetDataSet(&GatewaysDS);
-  DefGwaySRC.SetDataSet(&DefGway);
 }
 
 void TMainFrm::CreateControls() {
@@ -89,7 +77,7 @@ void TMainFrm::CreateControls() {
   ToLbl = PlaceLabel(TopPanel, "ToLbl", QStringLiteral("Recipient:"), {8, 36});
   // Picks a contact by its full name; choosing only moves the contacts table's cursor.
   ContactCombo = Place(new TDBLookupComboBox(TopPanel), "ContactCombo", {64, 32, 201, 21});
-  ContactCombo->SetListSource(&ContactsSRC);
+  ContactCombo->SetListSource(&Tables.ContactsSRC);
   ContactCombo->SetKeyField("FULLNAME");
   ContactCombo->SetListField("FULLNAME");
   ContactCombo->OnCloseUp = [this] { ContactComboCloseUp(); };
@@ -221,7 +209,7 @@ void TMainFrm::FormShow() {
 void TMainFrm::FormActivate() {
   // A table already open keeps its rows and its current row. An error ends the run here, leaving
   // the later tables closed; the next activation starts again from the first.
-  for (TCsvDataSet* table : {&ContactsDS, &DefGway, &GatewaysDS}) {
+  for (TCsvDataSet* table : {&Tables.ContactsDS, &Tables.DefGway, &Tables.GatewaysDS}) {
     if (!table->Active()) {
       table->Open();
     }
@@ -230,11 +218,11 @@ void TMainFrm::FormActivate() {
 
 void TMainFrm::FormClose() {
   // Writes the address book if it changed. The provider tables stay open until the program ends.
-  ContactsDS.Close();
+  Tables.ContactsDS.Close();
 }
 
 void TMainFrm::CloseTables() {
-  for (TCsvDataSet* table : {&ContactsDS, &DefGway, &GatewaysDS}) {
+  for (TCsvDataSet* table : {&Tables.ContactsDS, &Tables.DefGway, &Tables.GatewaysDS}) {
     RunGuarded([table] { table->Close(); });
   }
 }
@@ -268,13 +256,13 @@ void TMainFrm::SendThroughDefaultProvider(const std::string& Number, const std::
   // Two tests, not a choice: a name can equal at most one key, and one that equals neither (a
   // lower-case one, say) sends nothing and says nothing. The number and the message go as they
   // are, blanks and line breaks included.
-  if (DefaultProviderName(DefGway) == kClickatell) {
-    const TProviderAccount account = LocateAccount(GatewaysDS, kClickatell);
+  if (DefaultProviderName(Tables.DefGway) == kClickatell) {
+    const TProviderAccount account = LocateAccount(Tables.GatewaysDS, kClickatell);
     AppendResponse(
         ClickatellRequest(account.UserName, account.Password, account.ApiId, Number, Message));
   }
-  if (DefaultProviderName(DefGway) == kKapow) {
-    const TProviderAccount account = LocateAccount(GatewaysDS, kKapow);
+  if (DefaultProviderName(Tables.DefGway) == kKapow) {
+    const TProviderAccount account = LocateAccount(Tables.GatewaysDS, kKapow);
     AppendResponse(KapowRequest(account.UserName, account.Password, Number, Message));
   }
 }

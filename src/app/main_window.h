@@ -4,8 +4,7 @@
 
 #include <string>
 
-#include "table/csv_dataset.h"
-#include "table/data_link.h"
+#include "table/wrenly_tables.h"
 
 class QAction;
 class QComboBox;
@@ -66,13 +65,8 @@ class TMainFrm : public QMainWindow {
   std::string AppDir;
 
   // The tables every window works on, created closed; FormActivate opens them. Dialogs and bound
-  // controls reach them through these data sources, never through copies.
-  TCsvDataSet ContactsDS;
-  TCsvDataSet GatewaysDS;
-  TCsvDataSet DefGway;
-  TDataSource ContactsSRC;
-  TDataSource GatewaysSRC;
-  TDataSource DefGwaySRC;
+  // controls reach them through its data sources, never through copies.
+  TWrenlyTables Tables;
 
   QFrame* TopPanel;
   QLabel* ToLbl;
@@ -122,7 +116,6 @@ class TMainFrm : public QMainWindow {
   void closeEvent(QCloseEvent* Event) override;
 
  private:
-  void CreateTables();
   void CreateControls();
   void CreateMenu();
   void SetCharacterCounter();

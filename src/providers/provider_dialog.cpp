@@ -95,7 +95,7 @@ QPushButton* PlaceSignUpButton(QWidget* Page, const char* Name, const QString& C
 
 }  // namespace
 
-TSmsGwayFrm::TSmsGwayFrm(TMainFrm* MainFrm) : QDialog(MainFrm), mainFrm_(*MainFrm) {
+TSmsGwayFrm::TSmsGwayFrm(TMainFrm* MainFrm) : QDialog(MainFrm), tables_(MainFrm->Tables) {
   setObjectName(QStringLiteral("SmsGwayFrm"));
   setWindowTitle(QStringLiteral("SMS Service Providers"));
   setFont(FormFont());
@@ -119,7 +119,7 @@ void TSmsGwayFrm::CreateControls() {
   DefProvideCombo =
       Place(new TDBComboBox(SelectDefaultGwayPage), "DefProvideCombo", {164, 4, 151, kEditHeight});
   DefProvideCombo->SetItems({std::string(kClickatell), std::string(kKapow)});
-  DefProvideCombo->SetDataSource(&mainFrm_.DefGwaySRC);
+  DefProvideCombo->SetDataSource(&tables_.DefGwaySRC);
   DefProvideCombo->SetDataField("GATEWATY");
   DefProvideCombo->OnChange = [this] { DefProvideComboChange(); };
   DefProvideCombo->OnExit = [this] { DefProvideComboExit(); };
@@ -147,19 +147,19 @@ void TSmsGwayFrm::CreateControls() {
       PlaceFieldLabel(ClickatellPage, "CPasswordLbl", QStringLiteral("Password:"), {8, 40});
   CApiIDLbl = PlaceFieldLabel(ClickatellPage, "CApiIDLbl", QStringLiteral("API ID:"), {8, 64});
   CUserNameEdit =
-      PlaceEdit(ClickatellPage, "CUserNameEdit", mainFrm_.GatewaysSRC, "USERNAME", {80, 12});
+      PlaceEdit(ClickatellPage, "CUserNameEdit", tables_.GatewaysSRC, "USERNAME", {80, 12});
   CPasswordEdit =
-      PlaceEdit(ClickatellPage, "CPasswordEdit", mainFrm_.GatewaysSRC, "PASSWORD", {80, 36});
+      PlaceEdit(ClickatellPage, "CPasswordEdit", tables_.GatewaysSRC, "PASSWORD", {80, 36});
   CPasswordEdit->SetPasswordChar('*');
-  CApiIdEdit = PlaceEdit(ClickatellPage, "CApiIdEdit", mainFrm_.GatewaysSRC, "APIID", {80, 60});
+  CApiIdEdit = PlaceEdit(ClickatellPage, "CApiIdEdit", tables_.GatewaysSRC, "APIID", {80, 60});
   NeaAccountCLKBtn = PlaceSignUpButton(ClickatellPage, "NeaAccountCLKBtn",
                                        QStringLiteral("Create Clickatell Account"));
 
   KapowPage = addPage("KapowPage", QStringLiteral("KAPOW"));
   KUserNameLbl = PlaceFieldLabel(KapowPage, "KUserNameLbl", QStringLiteral("User Name:"), {8, 16});
   KPasswordLbl = PlaceFieldLabel(KapowPage, "KPasswordLbl", QStringLiteral("Password:"), {8, 40});
-  KUserNameEdit = PlaceEdit(KapowPage, "KUserNameEdit", mainFrm_.GatewaysSRC, "USERNAME", {80, 12});
-  KPasswordEdit = PlaceEdit(KapowPage, "KPasswordEdit", mainFrm_.GatewaysSRC, "PASSWORD", {80, 36});
+  KUserNameEdit = PlaceEdit(KapowPage, "KUserNameEdit", tables_.GatewaysSRC, "USERNAME", {80, 12});
+  KPasswordEdit = PlaceEdit(KapowPage, "KPasswordEdit", tables_.GatewaysSRC, "PASSWORD", {80, 36});
   KPasswordEdit->SetPasswordChar('*');
   NewAccountKapBtn =
       PlaceSignUpButton(KapowPage, "NewAccountKapBtn", QStringLiteral("Create  Kapow Account"));
@@ -216,21 +216,21 @@ void TSmsGwayFrm::ShowPage(int Index) {
 
 void TSmsGwayFrm::LocateAccountOfPage(int Index) {
   if (Index == kClickatellPage) {
-    mainFrm_.GatewaysDS.Locate("GATEWAY", kClickatell);
+    tables_.GatewaysDS.Locate("GATEWAY", kClickatell);
   }
   if (Index == kKapowPage) {
-    mainFrm_.GatewaysDS.Locate("GATEWAY", kKapow);
+    tables_.GatewaysDS.Locate("GATEWAY", kKapow);
   }
 }
 
 void TSmsGwayFrm::FormShow() {
   // A table whose file failed to open stays closed; its error was shown when the main window
   // tried to open it, and the next activation tries again. There is nothing to show or seed.
-  if (mainFrm_.DefGway.Active()) {
-    mainFrm_.DefGway.First();
+  if (tables_.DefGway.Active()) {
+    tables_.DefGway.First();
   }
   ShowPage(kCurrentProviderPage);
-  TCsvDataSet& accounts = mainFrm_.GatewaysDS;
+  TCsvDataSet& accounts = tables_.GatewaysDS;
   if (accounts.Active() && accounts.RecordCount() == 0) {
     // Each insert goes before the current record, so KAPOW ends up first, and current.
     for (std::string_view provider : {kClickatell, kKapow}) {
@@ -242,7 +242,7 @@ void TSmsGwayFrm::FormShow() {
 }
 
 void TSmsGwayFrm::GWayPageCtrlChange() {
-  if (!mainFrm_.GatewaysDS.Active()) {
+  if (!tables_.GatewaysDS.Active()) {
     return;
   }
   // The locate first settles a pending edit: what was typed on the page left behind goes into
@@ -251,7 +251,7 @@ void TSmsGwayFrm::GWayPageCtrlChange() {
 }
 
 void TSmsGwayFrm::DefProvideComboChange() {
-  if (!mainFrm_.GatewaysDS.Active()) {
+  if (!tables_.GatewaysDS.Active()) {
     return;
   }
   const std::string provider = DefProvideCombo->Text();
@@ -274,9 +274,9 @@ void TSmsGwayFrm::DefProvideComboChange() {
 }
 
 void TSmsGwayFrm::DefProvideComboExit() {
-  const TDataSetState state = mainFrm_.DefGway.State();
+  const TDataSetState state = tables_.DefGway.State();
   if (state == dsEdit || state == dsInsert || state == dsSetKey) {
-    mainFrm_.DefGway.Post();
+    tables_.DefGway.Post();
   }
 }
 
@@ -289,8 +289,8 @@ void TSmsGwayFrm::FormClose() {
     return;
   }
   // Only an edit: a new record is left to the browse-mode check of the next move.
-  if (mainFrm_.GatewaysDS.State() == dsEdit) {
-    mainFrm_.GatewaysDS.Post();
+  if (tables_.GatewaysDS.State() == dsEdit) {
+    tables_.GatewaysDS.Post();
   }
 }
 

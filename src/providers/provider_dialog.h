@@ -15,6 +15,7 @@ namespace wrenly {
 class TDBComboBox;
 class TDBEdit;
 class TMainFrm;
+struct TWrenlyTables;
 
 // Provider setup: which provider is the default, and the account kept for each. The dialog
 // holds no data: its controls are bound to the main window's GatewaysSRC and DefGwaySRC, so it
@@ -83,7 +84,7 @@ class TSmsGwayFrm : public QDialog {
   void LocateAccountOfPage(int Index);
   static void OpenSignUpPage(std::string_view Url);
 
-  TMainFrm& mainFrm_;
+  TWrenlyTables& tables_;
   bool showingPage_ = false;
 };
 

@@ -41,4 +41,13 @@ void ConfigureDefGway(TCsvDataSet& Table) {
   Configure(Table, "DefGway", "defgway.csv", "GATEWATY");
 }
 
+TWrenlyTables::TWrenlyTables() {
+  ConfigureContactsDS(ContactsDS);
+  ConfigureGatewaysDS(GatewaysDS);
+  ConfigureDefGway(DefGway);
+  ContactsSRC.SetDataSet(&ContactsDS);
+  GatewaysSRC.SetDataSet(&GatewaysDS);
+  DefGwaySRC.SetDataSet(&DefGway);
+}
+
 }  // namespace wrenly

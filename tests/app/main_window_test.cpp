@@ -273,7 +273,7 @@ TEST(MainFrm, TheContactLookupListsTheFullNamesOfTheContactsFile) {
   QTest::keyClick(lookup.List(), Qt::Key_Down);
   QTest::keyClick(lookup.List(), Qt::Key_Return);
   EXPECT_EQ(lookup.Text(), "Mary A . Jones");
-  EXPECT_EQ(mainFrm.ContactsDS.RecNo(), 1);
+  EXPECT_EQ(mainFrm.Tables.ContactsDS.RecNo(), 1);
   mainFrm.CloseTables();
 }
 

@@ -241,9 +241,9 @@ std::vector<QString> Texts(const MessageBoxRecorder& Boxes) {
 
 TEST(MainFrmTables, AreCreatedClosedBehindTheirDataSources) {
   TMainFrm mainFrm;
-  for (auto [table, source] : {std::pair{&mainFrm.ContactsDS, &mainFrm.ContactsSRC},
-                               std::pair{&mainFrm.GatewaysDS, &mainFrm.GatewaysSRC},
-                               std::pair{&mainFrm.DefGway, &mainFrm.DefGwaySRC}}) {
+  for (auto [table, source] : {std::pair{&mainFrm.Tables.ContactsDS, &mainFrm.Tables.ContactsSRC},
+                               std::pair{&mainFrm.Tables.GatewaysDS, &mainFrm.Tables.GatewaysSRC},
+                               std::pair{&mainFrm.Tables.DefGway, &mainFrm.Tables.DefGwaySRC}}) {
     EXPECT_FALSE(table->Active()) << table->Name;
     EXPECT_EQ(source->DataSet(), table) << table->Name;
     EXPECT_TRUE(source->AutoEdit) << table->Name;
@@ -255,10 +255,10 @@ TEST(MainFrmTables, ActivationOpensThemAndLeavesOpenOnesAsTheyAre) {
   TMainFrm mainFrm;
   mainFrm.show();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&mainFrm));
-  ASSERT_TRUE(mainFrm.ContactsDS.Active() && mainFrm.DefGway.Active() &&
-              mainFrm.GatewaysDS.Active());
-  mainFrm.ContactsDS.Next();
-  mainFrm.GatewaysDS.Next();
+  ASSERT_TRUE(mainFrm.Tables.ContactsDS.Active() && mainFrm.Tables.DefGway.Active() &&
+              mainFrm.Tables.GatewaysDS.Active());
+  mainFrm.Tables.ContactsDS.Next();
+  mainFrm.Tables.GatewaysDS.Next();
 
   // Another program rewrites the files; an open table does not read them again.
   files.Dir.Write("contacts.csv", kContactsHeader + "Cy,,Fox,Cy Fox,0772,,\r\n");
@@ -266,13 +266,13 @@ TEST(MainFrmTables, ActivationOpensThemAndLeavesOpenOnesAsTheyAre) {
   files.Dir.Write("gateways.csv", kGatewaysHeader + "KAPOW,other,,,,\r\n");
   mainFrm.FormActivate();
 
-  EXPECT_EQ(mainFrm.ContactsDS.RecordCount(), 2);
-  EXPECT_EQ(mainFrm.ContactsDS.RecNo(), 1);
-  EXPECT_EQ(mainFrm.ContactsDS.FieldByName("FIRSTNAME").AsString(), "Bob");
-  EXPECT_EQ(DefaultProviderName(mainFrm.DefGway), "KAPOW");
-  EXPECT_EQ(mainFrm.GatewaysDS.RecordCount(), 2);
-  EXPECT_EQ(mainFrm.GatewaysDS.RecNo(), 1);
-  EXPECT_EQ(mainFrm.GatewaysDS.FieldByName("USERNAME").AsString(), "cuser");
+  EXPECT_EQ(mainFrm.Tables.ContactsDS.RecordCount(), 2);
+  EXPECT_EQ(mainFrm.Tables.ContactsDS.RecNo(), 1);
+  EXPECT_EQ(mainFrm.Tables.ContactsDS.FieldByName("FIRSTNAME").AsString(), "Bob");
+  EXPECT_EQ(DefaultProviderName(mainFrm.Tables.DefGway), "KAPOW");
+  EXPECT_EQ(mainFrm.Tables.GatewaysDS.RecordCount(), 2);
+  EXPECT_EQ(mainFrm.Tables.GatewaysDS.RecNo(), 1);
+  EXPECT_EQ(mainFrm.Tables.GatewaysDS.FieldByName("USERNAME").AsString(), "cuser");
 }
 
 TEST(MainFrmTables, AFailedOpenIsShownOnceAndTriedAgainAtTheNextActivation) {
@@ -286,15 +286,15 @@ TEST(MainFrmTables, AFailedOpenIsShownOnceAndTriedAgainAtTheNextActivation) {
 
   EXPECT_EQ(Texts(boxes), std::vector<QString>{QStringLiteral(
                               "defgway.csv: Error processing first line of CSV file.")});
-  EXPECT_TRUE(mainFrm.ContactsDS.Active());
-  EXPECT_FALSE(mainFrm.DefGway.Active());
-  EXPECT_FALSE(mainFrm.GatewaysDS.Active());
+  EXPECT_TRUE(mainFrm.Tables.ContactsDS.Active());
+  EXPECT_FALSE(mainFrm.Tables.DefGway.Active());
+  EXPECT_FALSE(mainFrm.Tables.GatewaysDS.Active());
 
   files.Dir.Write("defgway.csv", "GATEWATY\r\nKAPOW\r\n");
   mainFrm.FormActivate();
   EXPECT_EQ(boxes.Boxes().size(), 1u);
-  EXPECT_EQ(DefaultProviderName(mainFrm.DefGway), "KAPOW");
-  EXPECT_EQ(mainFrm.GatewaysDS.RecordCount(), 2);
+  EXPECT_EQ(DefaultProviderName(mainFrm.Tables.DefGway), "KAPOW");
+  EXPECT_EQ(mainFrm.Tables.GatewaysDS.RecordCount(), 2);
 }
 
 // Runs the program as main() does. Act runs once the main window is active; it ends the program.
@@ -331,8 +331,9 @@ TEST(ProgramTables, ANamedPipeForATableFileIsShownAtOnceAndTheProgramGoesOn) {
 
   EXPECT_EQ(RunProgram(program,
                        [&] {
-                         wentOn = mainFrm.ContactsDS.Active() && mainFrm.DefGway.Active() &&
-                                  !mainFrm.GatewaysDS.Active();
+                         wentOn = mainFrm.Tables.ContactsDS.Active() &&
+                                  mainFrm.Tables.DefGway.Active() &&
+                                  !mainFrm.Tables.GatewaysDS.Active();
                          QTest::mouseClick(mainFrm.CloseBtn, Qt::LeftButton);
                        }),
             0);
@@ -362,15 +363,15 @@ TEST_P(ProgramEndTables, WritesTheChangedTablesAndLeavesTheOthers) {
 
   EXPECT_EQ(RunProgram(program,
                        [&] {
-                         Change(mainFrm.ContactsDS, "FIRSTNAME", "Anna");
-                         Change(mainFrm.GatewaysDS, "USERNAME", "newuser");
+                         Change(mainFrm.Tables.ContactsDS, "FIRSTNAME", "Anna");
+                         Change(mainFrm.Tables.GatewaysDS, "USERNAME", "newuser");
                          GetParam().End(mainFrm);
                        }),
             0);
 
   // Written before the windows go, not by the tables' destructors.
-  EXPECT_FALSE(mainFrm.ContactsDS.Active() || mainFrm.DefGway.Active() ||
-               mainFrm.GatewaysDS.Active());
+  EXPECT_FALSE(mainFrm.Tables.ContactsDS.Active() || mainFrm.Tables.DefGway.Active() ||
+               mainFrm.Tables.GatewaysDS.Active());
   EXPECT_EQ(files.Dir.Read("contacts.csv"),
             kContactsHeader + "Anna,,Lee,Ann Lee,0770,,\r\nBob,,Day,Bob Day,0771,,\r\n");
   EXPECT_EQ(files.Dir.Read("gateways.csv"),
@@ -387,8 +388,8 @@ TEST_P(ProgramEndTables, ShowsAFileThatCannotBeWrittenBeforeTheProgramEnds) {
     TProgram program;
     TMainFrm& mainFrm = program.MainFrm;
     RunProgram(program, [&] {
-      Change(mainFrm.GatewaysDS, "USERNAME", "newuser");
-      Change(mainFrm.ContactsDS, "FIRSTNAME", "Anna");
+      Change(mainFrm.Tables.GatewaysDS, "USERNAME", "newuser");
+      Change(mainFrm.Tables.ContactsDS, "FIRSTNAME", "Anna");
       // The file's place is taken, so it cannot be replaced.
       std::filesystem::remove(gateways);
       std::filesystem::create_directory(gateways);

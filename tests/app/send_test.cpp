@@ -54,7 +54,7 @@ struct SendFixture {
     Gateway.SetReply({.Body = kReply});
     MainFrm.show();
     EXPECT_TRUE(QTest::qWaitForWindowActive(&MainFrm));
-    EXPECT_TRUE(MainFrm.GatewaysDS.Active());
+    EXPECT_TRUE(MainFrm.Tables.GatewaysDS.Active());
   }
 
   std::vector<std::string> Requests() const {
@@ -237,7 +237,7 @@ TEST(MainFrmSendTwice, MakesTwoRequestsAndAddsTwoLines) {
   EXPECT_EQ(send.Requests(), (std::vector<std::string>{url, url}));
   EXPECT_EQ(send.Replies(), "\r\nID: 1\r\nID: 2");
   // The account table was left on the provider's row.
-  EXPECT_EQ(send.MainFrm.GatewaysDS.RecNo(), 1);
+  EXPECT_EQ(send.MainFrm.Tables.GatewaysDS.RecNo(), 1);
 }
 
 TEST(MainFrmSendFails, AddsAnEmptyLineAndRestoresThePointer) {

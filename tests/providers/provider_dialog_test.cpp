@@ -85,14 +85,14 @@ struct ProviderSetup {
   }
 
   std::string Account(const char* Field) const {
-    return MainFrm.GatewaysDS.FieldByName(Field).AsString();
+    return MainFrm.Tables.GatewaysDS.FieldByName(Field).AsString();
   }
 
   // Every account record as its file line would hold it. Moves the cursor and settles an edit,
   // so it comes last.
   std::vector<std::string> Accounts() {
     std::vector<std::string> rows;
-    TDataSet& table = MainFrm.GatewaysDS;
+    TDataSet& table = MainFrm.Tables.GatewaysDS;
     for (table.First(); !table.Eof(); table.Next()) {
       std::string row;
       for (int i = 0; i < table.FieldCount(); ++i) {
@@ -192,7 +192,7 @@ TEST(SmsGwayFrmLayout, HasItsPagesAndControlsBoundToTheMainWindowsTables) {
 
   EXPECT_EQ(d.DefProvideCombo->Items(), (std::vector<std::string>{"CLICKATELL", "KAPOW"}));
   EXPECT_FALSE(d.DefProvideCombo->isEditable());
-  EXPECT_EQ(d.DefProvideCombo->DataSource(), &setup.MainFrm.DefGwaySRC);
+  EXPECT_EQ(d.DefProvideCombo->DataSource(), &setup.MainFrm.Tables.DefGwaySRC);
   EXPECT_EQ(d.DefProvideCombo->DataField(), "GATEWATY");
   const std::vector<std::pair<TDBEdit*, const char*>> edits = {{d.CUserNameEdit, "USERNAME"},
                                                                {d.CPasswordEdit, "PASSWORD"},
@@ -200,7 +200,7 @@ TEST(SmsGwayFrmLayout, HasItsPagesAndControlsBoundToTheMainWindowsTables) {
                                                                {d.KUserNameEdit, "USERNAME"},
                                                                {d.KPasswordEdit, "PASSWORD"}};
   for (auto [edit, field] : edits) {
-    EXPECT_EQ(edit->DataSource(), &setup.MainFrm.GatewaysSRC) << field;
+    EXPECT_EQ(edit->DataSource(), &setup.MainFrm.Tables.GatewaysSRC) << field;
     EXPECT_EQ(edit->DataField(), field) << field;
     const bool password = edit == d.CPasswordEdit || edit == d.KPasswordEdit;
     EXPECT_EQ(edit->PasswordChar(), password ? '*' : '\0') << field;
@@ -231,31 +231,31 @@ TEST(SmsGwayFrmLayout, HasItsPagesAndControlsBoundToTheMainWindowsTables) {
 TEST(SmsGwayFrmShow, SeedsAnEmptyAccountTableOnceAndStartsOnTheFirstPageEachTime) {
   ProviderSetup setup("GATEWATY\r\nKAPOW\r\nCLICKATELL\r\n");
   TMainFrm& m = setup.MainFrm;
-  ASSERT_EQ(m.GatewaysDS.RecordCount(), 0);
+  ASSERT_EQ(m.Tables.GatewaysDS.RecordCount(), 0);
   setup.Show();
 
   EXPECT_EQ(setup.Dialog.GWayPageCtrl->currentIndex(), 0);
-  EXPECT_EQ(m.GatewaysDS.State(), dsBrowse);
+  EXPECT_EQ(m.Tables.GatewaysDS.State(), dsBrowse);
   EXPECT_EQ(setup.Account("GATEWAY"), "KAPOW");
-  EXPECT_EQ(m.GatewaysDS.RecNo(), 0);
+  EXPECT_EQ(m.Tables.GatewaysDS.RecNo(), 0);
 
   // Elsewhere, then shown again: the first page and the first default-provider record, and no
   // further records.
   setup.ClickTab(2);
-  m.DefGway.Last();
+  m.Tables.DefGway.Last();
   setup.Dialog.accept();
   setup.Show();
   EXPECT_EQ(setup.Dialog.GWayPageCtrl->currentIndex(), 0);
-  EXPECT_EQ(m.DefGway.RecNo(), 0);
+  EXPECT_EQ(m.Tables.DefGway.RecNo(), 0);
   EXPECT_EQ(setup.Dialog.DefProvideCombo->Text(), "KAPOW");
   EXPECT_EQ(setup.Accounts(), (std::vector<std::string>{"KAPOW,,,,,", "CLICKATELL,,,,,"}));
 }
 
 TEST(SmsGwayFrmShow, LeavesAnAccountTableWithRecordsAsItWas) {
   ProviderSetup setup(kKapowDefault, kBothAccounts);
-  setup.MainFrm.GatewaysDS.Last();
+  setup.MainFrm.Tables.GatewaysDS.Last();
   setup.Show();
-  EXPECT_EQ(setup.MainFrm.GatewaysDS.RecNo(), 1);
+  EXPECT_EQ(setup.MainFrm.Tables.GatewaysDS.RecNo(), 1);
   EXPECT_EQ(setup.Accounts(),
             (std::vector<std::string>{"KAPOW,kuser,kpass,,,", "CLICKATELL,cuser,cpass,,,3456"}));
 }
@@ -265,7 +265,7 @@ TEST(SmsGwayFrmShow, LeavesAnAccountTableWithRecordsAsItWas) {
 TEST(SmsGwayFrmShow, ShowsClosedTablesWithoutAnError) {
   MessageBoxRecorder boxes;
   ProviderSetup setup("GATEWATY,\r\nKAPOW\r\n");
-  ASSERT_FALSE(setup.MainFrm.DefGway.Active());
+  ASSERT_FALSE(setup.MainFrm.Tables.DefGway.Active());
   ASSERT_EQ(boxes.Boxes().size(), 1u);
   setup.Show();
   QTest::keyClick(setup.Dialog.DefProvideCombo, Qt::Key_Down);
@@ -337,8 +337,8 @@ TEST_P(SmsGwayFrmChoice, ShowsTheProvidersPageAndPostsTheChoice) {
   setup.Choose(c.Entry);
 
   EXPECT_EQ(setup.Dialog.GWayPageCtrl->currentIndex(), c.Page);
-  EXPECT_EQ(m.DefGway.State(), dsBrowse);
-  EXPECT_TRUE(m.DefGway.Changed());
+  EXPECT_EQ(m.Tables.DefGway.State(), dsBrowse);
+  EXPECT_TRUE(m.Tables.DefGway.Changed());
   EXPECT_EQ(setup.Account("GATEWAY"), setup.Dialog.DefProvideCombo->Text());
   TDBEdit* userName = setup.Dialog.*c.UserNameEdit;
   EXPECT_EQ(QApplication::focusWidget(), userName);
@@ -347,8 +347,8 @@ TEST_P(SmsGwayFrmChoice, ShowsTheProvidersPageAndPostsTheChoice) {
   EXPECT_EQ(setup.Dialog.result(), QDialog::Accepted);
 
   std::vector<std::string> defaults;
-  for (m.DefGway.First(); !m.DefGway.Eof(); m.DefGway.Next()) {
-    defaults.push_back(m.DefGway.FieldByName("GATEWATY").AsString());
+  for (m.Tables.DefGway.First(); !m.Tables.DefGway.Eof(); m.Tables.DefGway.Next()) {
+    defaults.push_back(m.Tables.DefGway.FieldByName("GATEWATY").AsString());
   }
   EXPECT_EQ(defaults, c.Default);
   EXPECT_EQ(setup.Accounts(), c.Page == TSmsGwayFrm::kKapowPage
@@ -383,7 +383,7 @@ TEST(SmsGwayFrmAccounts, WhatIsTypedOnEachPageLandsInThatProvidersRecordOnly) {
   EXPECT_EQ(d.CPasswordEdit->Text(), "cpasssecret");
   QTest::mouseClick(d.OKBtn, Qt::LeftButton);
   EXPECT_FALSE(d.isVisible());
-  EXPECT_EQ(setup.MainFrm.GatewaysDS.State(), dsBrowse);
+  EXPECT_EQ(setup.MainFrm.Tables.GatewaysDS.State(), dsBrowse);
 
   setup.Show();
   setup.ClickTab(2);
@@ -431,9 +431,9 @@ TEST_P(SmsGwayFrmClose, PostsAnEditOrSaysThatNoProviderIsChosenAndClosesEitherWa
   } else {
     EXPECT_TRUE(boxes.Boxes().empty());
   }
-  EXPECT_EQ(setup.MainFrm.GatewaysDS.State(), c.StateAfter);
+  EXPECT_EQ(setup.MainFrm.Tables.GatewaysDS.State(), c.StateAfter);
   if (c.StateAfter != dsBrowse) {
-    setup.MainFrm.GatewaysDS.Cancel();
+    setup.MainFrm.Tables.GatewaysDS.Cancel();
   }
   EXPECT_EQ(setup.Accounts(), c.Accounts);
 }
@@ -470,8 +470,8 @@ INSTANTIATE_TEST_SUITE_P(
                   kUntouched},
         CloseCase{"InsertIsNotPosted", kKapowDefault,
                   [](ProviderSetup& s) {
-                    s.MainFrm.GatewaysDS.Insert();
-                    s.MainFrm.GatewaysDS.FieldByName("GATEWAY").SetAsString("OTHER");
+                    s.MainFrm.Tables.GatewaysDS.Insert();
+                    s.MainFrm.Tables.GatewaysDS.FieldByName("GATEWAY").SetAsString("OTHER");
                   },
                   CloseBox, false, dsInsert, kUntouched}),
     [](const ::testing::TestParamInfo<CloseCase>& Info) { return Info.param.Name; });
@@ -506,7 +506,7 @@ TEST(SmsGwayFrmSignUp, HandsTheProvidersPageToTheShellAndSaysWhenNoBrowserStarts
                                      u'.'});
     }
   }
-  EXPECT_EQ(setup.MainFrm.GatewaysDS.State(), dsBrowse);
+  EXPECT_EQ(setup.MainFrm.Tables.GatewaysDS.State(), dsBrowse);
   EXPECT_TRUE(d.isVisible());
 }
 
