@@ -7,9 +7,9 @@
 namespace wrenly {
 
 TProgram::TProgram()
-    : ContactsFrm(std::make_unique<TContactsFrm>(&MainFrm)),
-      SmsGwayFrm(std::make_unique<TSmsGwayFrm>(&MainFrm)),
-      MsgSettingsFrm(std::make_unique<TMsgSettingsFrm>(&MainFrm)),
+    : ContactsFrm(std::make_unique<TContactsFrm>(MainFrm.Tables, &MainFrm)),
+      SmsGwayFrm(std::make_unique<TSmsGwayFrm>(MainFrm.Tables, &MainFrm)),
+      MsgSettingsFrm(std::make_unique<TMsgSettingsFrm>(*MainFrm.MessageMemo, &MainFrm)),
       AboutFrm(std::make_unique<TAboutFrm>(&MainFrm)) {
   MainFrm.SetDialogs({ContactsFrm.get(), SmsGwayFrm.get(), MsgSettingsFrm.get(), AboutFrm.get()});
 }

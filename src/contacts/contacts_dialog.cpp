@@ -4,7 +4,8 @@
 
 namespace wrenly {
 
-TContactsFrm::TContactsFrm(QWidget* Parent) : QDialog(Parent) {
+TContactsFrm::TContactsFrm(TWrenlyTables& Tables, QWidget* Parent)
+    : QDialog(Parent), tables_(Tables) {
   setObjectName(QStringLiteral("ContactsFrm"));
   setWindowTitle(QStringLiteral("ContactsFrm"));
   setFont(FormFont());

@@ -14,7 +14,6 @@
 #include <stdexcept>
 #include <string>
 
-#include "app/main_window.h"
 #include "controls/db_combo_box.h"
 #include "controls/db_edit.h"
 #include "platform/application.h"
@@ -23,6 +22,7 @@
 #include "platform/program_path.h"
 #include "platform/shell.h"
 #include "providers/provider_account.h"
+#include "table/wrenly_tables.h"
 
 namespace wrenly {
 namespace {
@@ -95,7 +95,8 @@ QPushButton* PlaceSignUpButton(QWidget* Page, const char* Name, const QString& C
 
 }  // namespace
 
-TSmsGwayFrm::TSmsGwayFrm(TMainFrm* MainFrm) : QDialog(MainFrm), tables_(MainFrm->Tables) {
+TSmsGwayFrm::TSmsGwayFrm(TWrenlyTables& Tables, QWidget* Parent)
+    : QDialog(Parent), tables_(Tables) {
   setObjectName(QStringLiteral("SmsGwayFrm"));
   setWindowTitle(QStringLiteral("SMS Service Providers"));
   setFont(FormFont());

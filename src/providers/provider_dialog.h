@@ -14,18 +14,17 @@ namespace wrenly {
 
 class TDBComboBox;
 class TDBEdit;
-class TMainFrm;
 struct TWrenlyTables;
 
 // Provider setup: which provider is the default, and the account kept for each. The dialog
-// holds no data: its controls are bound to the main window's GatewaysSRC and DefGwaySRC, so it
+// holds no data: its controls are bound to the program's GatewaysSRC and DefGwaySRC, so it
 // works on the very records, cursor and editing state that Send reads. Shown modally, created
 // once and reused; every showing starts on the "CURRENT PROVIDER" page.
 class TSmsGwayFrm : public QDialog {
   Q_OBJECT
 
  public:
-  explicit TSmsGwayFrm(TMainFrm* MainFrm);
+  explicit TSmsGwayFrm(TWrenlyTables& Tables, QWidget* Parent = nullptr);
 
   static constexpr int kClientWidth = 343;
   static constexpr int kClientHeight = 189;

@@ -4,7 +4,8 @@
 
 namespace wrenly {
 
-TMsgSettingsFrm::TMsgSettingsFrm(QWidget* Parent) : QDialog(Parent) {
+TMsgSettingsFrm::TMsgSettingsFrm(TMemo& MessageMemo, QWidget* Parent)
+    : QDialog(Parent), messageMemo_(MessageMemo) {
   setObjectName(QStringLiteral("MsgSettingsFrm"));
   setWindowTitle(QStringLiteral("Message Editor Settings"));
   setFont(FormFont());

@@ -125,7 +125,7 @@ struct CountingProgram {
   }
   ~CountingProgram() { MainFrm.SetDialogs({}); }
   CountingMainFrm MainFrm;
-  TContactsFrm ContactsFrm{&MainFrm};
+  TContactsFrm ContactsFrm{MainFrm.Tables, &MainFrm};
 };
 
 TEST(MainFrmActivate, RunsWhenTheWindowBecomesTheCurrentFormAgainOnly) {

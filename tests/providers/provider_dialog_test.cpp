@@ -106,7 +106,7 @@ struct ProviderSetup {
   testing::TempDir Dir;
   testing::ScopedCurrentDir Current{Dir.Path()};
   TMainFrm MainFrm;
-  TCountingSmsGwayFrm Dialog{&MainFrm};
+  TCountingSmsGwayFrm Dialog{MainFrm.Tables, &MainFrm};
 };
 
 TEST(SmsGwayFrmLayout, HasItsPagesAndControlsBoundToTheMainWindowsTables) {
