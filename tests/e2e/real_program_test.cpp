@@ -4,7 +4,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -76,15 +78,35 @@ class VirtualScreen {
   std::optional<ChildProcess> server_;
 };
 
+// Whether the tests run in CI, which sets CI (to "true", mostly); empty, "0" and "false" in any
+// letter case say they do not.
+bool InCi() {
+  const char* value = std::getenv("CI");
+  std::string ci = value != nullptr ? value : "";
+  std::transform(ci.begin(), ci.end(), ci.begin(), [](unsigned char c) { return std::tolower(c); });
+  return !ci.empty() && ci != "0" && ci != "false";
+}
+
+// On a developer's machine without Xvfb or xdotool these tests skip with Why. In CI they are the
+// only check of the real program, so there they fail: a green CI run must mean the program ran.
+// Either way SetUp returns at once, and the test body does not run.
+void SkipOrFailInCi(const std::string& Why) {
+  if (InCi()) {
+    GTEST_FAIL() << Why << "; CI is set, so the end-to-end test fails instead of skipping";
+  }
+  GTEST_SKIP() << Why;
+}
+
 class RealProgram : public ::testing::Test {
  protected:
   void SetUp() override {
     if (screen_.Display.empty()) {
-      GTEST_SKIP() << "Xvfb could not start a virtual screen (is the xvfb package installed?)";
+      return SkipOrFailInCi(
+          "Xvfb could not start a virtual screen (is the xvfb package installed?)");
     }
     screenEnv_ = Environment(kForeign, {"DISPLAY=" + screen_.Display, "LC_ALL=C.UTF-8"});
     if (RunCommand({{"xdotool", "version"}, screenEnv_}, kWait).ExitCode != 0) {
-      GTEST_SKIP() << "xdotool cannot run (is the xdotool package installed?)";
+      return SkipOrFailInCi("xdotool cannot run (is the xdotool package installed?)");
     }
   }
 
