@@ -8,9 +8,11 @@
 #include <QComboBox>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <ostream>
@@ -26,6 +28,24 @@
 
 namespace wrenly {
 namespace {
+
+// Whether Window is centred on Area: their centres, in half pixels, differ by at most one pixel
+// each way, as an odd difference of sizes leaves them. The window is taken with its frame, which
+// the offscreen platform makes equally wide on every side, so that its centre is the centre of
+// its client area too; under a real window manager the title bar would make it a guess.
+::testing::AssertionResult CentredOn(const QWidget& Window, const QRect& Area) {
+  const QRect frame = Window.frameGeometry();
+  const double dx = (frame.left() + frame.right()) / 2.0 - (Area.left() + Area.right()) / 2.0;
+  const double dy = (frame.top() + frame.bottom()) / 2.0 - (Area.top() + Area.bottom()) / 2.0;
+  if (std::abs(dx) <= 1 && std::abs(dy) <= 1) {
+    return ::testing::AssertionSuccess();
+  }
+  return ::testing::AssertionFailure()
+         << Window.objectName().toStdString() << " at (" << frame.x() << ", " << frame.y() << ") "
+         << frame.width() << " x " << frame.height() << " is off the centre of (" << Area.x()
+         << ", " << Area.y() << ") " << Area.width() << " x " << Area.height() << " by (" << dx
+         << ", " << dy << ")";
+}
 
 struct DialogCase {
   const char* Name;
@@ -57,15 +77,18 @@ TEST_P(ProgramDialogs, EachIsCreatedHiddenAndShownModallyByItsCommand) {
   EXPECT_FALSE(dialog->isVisible());
 
   // Closing the provider setup while no provider is chosen says so; the others close quietly.
+  // Each showing centres the dialog on the main window, wherever the user moved that.
   MessageBoxRecorder notices;
   std::vector<QWidget*> shownModally;
   auto closeIt = [&] {
     shownModally.push_back(QApplication::activeModalWidget());
     if (auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+      EXPECT_TRUE(CentredOn(*modal, program.MainFrm.frameGeometry()));
       modal->reject();
     }
   };
-  for (int showing = 0; showing < 2; ++showing) {
+  for (const QPoint mainAt : {QPoint(40, 60), QPoint(420, 380)}) {
+    program.MainFrm.move(mainAt);
     QTimer::singleShot(0, dialog, closeIt);
     GetParam().Command(program.MainFrm);
   }
@@ -101,6 +124,15 @@ INSTANTIATE_TEST_SUITE_P(
                                  false,
                                  [](TMainFrm& m) { m.AboutWrenlyMnu->trigger(); }}),
     [](const ::testing::TestParamInfo<DialogCase>& Info) { return Info.param.Name; });
+
+TEST(ProgramStart, ShowsTheMainWindowCentredOnTheScreen) {
+  testing::TempDir dir;
+  testing::ScopedCurrentDir inDir(dir.Path());
+  TProgram program;
+  program.Start();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&program.MainFrm));
+  EXPECT_TRUE(CentredOn(program.MainFrm, QApplication::primaryScreen()->availableGeometry()));
+}
 
 // A main window that counts its two hooks.
 class CountingMainFrm : public TMainFrm {
@@ -407,6 +439,37 @@ TEST_P(ProgramEndTables, ShowsAFileThatCannotBeWrittenBeforeTheProgramEnds) {
   EXPECT_EQ(files.Dir.Read("gateways.csv"),
             kGatewaysHeader + "KAPOW,newuser,kpass,,,\r\nCLICKATELL,cuser,cpass,,,3456\r\n");
   EXPECT_EQ(boxes.Boxes().size(), 1u);
+}
+
+// The close box ends the address book at once; the provider tables stay open, their changes
+// unwritten, until the program itself ends.
+TEST(MainFrmClose, ClosesTheContactsTableOnlyAndTheProgramEndWritesTheOthers) {
+  TableFiles files;
+  const std::string defGway = files.Dir.Read("defgway.csv");
+  const std::string gateways = files.Dir.Read("gateways.csv");
+  TProgram program;
+  TMainFrm& mainFrm = program.MainFrm;
+  EXPECT_EQ(RunProgram(program,
+                       [&] {
+                         Change(mainFrm.Tables.ContactsDS, "FIRSTNAME", "Anna");
+                         Change(mainFrm.Tables.DefGway, "GATEWATY", "CLICKATELL");
+                         Change(mainFrm.Tables.GatewaysDS, "USERNAME", "newuser");
+                         mainFrm.close();
+
+                         EXPECT_FALSE(mainFrm.Tables.ContactsDS.Active());
+                         EXPECT_EQ(files.Dir.Read("contacts.csv").substr(kContactsHeader.size(), 4),
+                                   "Anna");
+                         EXPECT_TRUE(mainFrm.Tables.DefGway.Active());
+                         EXPECT_TRUE(mainFrm.Tables.GatewaysDS.Active());
+                         EXPECT_EQ(DefaultProviderName(mainFrm.Tables.DefGway), "CLICKATELL");
+                         EXPECT_EQ(files.Dir.Read("defgway.csv"), defGway);
+                         EXPECT_EQ(files.Dir.Read("gateways.csv"), gateways);
+                       }),
+            0);
+
+  EXPECT_EQ(files.Dir.Read("defgway.csv"), "GATEWATY\r\nCLICKATELL\r\n");
+  EXPECT_EQ(files.Dir.Read("gateways.csv"),
+            kGatewaysHeader + "KAPOW,newuser,kpass,,,\r\nCLICKATELL,cuser,cpass,,,3456\r\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(
