@@ -68,6 +68,22 @@ INSTANTIATE_TEST_SUITE_P(
                     kClickatell,
                     {"", "", ""},
                     0},
+        // The whole key, nothing more or less: a longer or a shorter name is another provider's.
+        AccountCase{"NearKeysBeforeTheRowWithTheKey",
+                    {{"KAPOWX", "longer", "", "", "", ""},
+                     {"KAPO", "shorter", "", "", "", ""},
+                     {"KAPOW", "kuser", "kpass", "", "", ""}},
+                    0,
+                    kKapow,
+                    {"kuser", "kpass", ""},
+                    2},
+        AccountCase{
+            "OnlyNearKeys",
+            {{"KAPOWX", "longer", "lpass", "", "", ""}, {"KAPO", "shorter", "spass", "", "", ""}},
+            1,
+            kKapow,
+            {"", "", ""},
+            1},
         AccountCase{"EmptyTable", {}, 0, kKapow, {"", "", ""}, -1}),
     [](const ::testing::TestParamInfo<AccountCase>& Info) { return Info.param.Name; });
 

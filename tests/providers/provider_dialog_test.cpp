@@ -23,6 +23,7 @@
 #include "platform/application.h"
 #include "platform/message_box.h"
 #include "platform/shell.h"
+#include "providers/provider_account.h"
 #include "temp_dir.h"
 
 namespace wrenly {
@@ -276,6 +277,34 @@ TEST(SmsGwayFrmShow, ShowsClosedTablesWithoutAnError) {
   EXPECT_EQ(boxes.Boxes()[1].Text, kNoProvider);
 }
 
+// The account table failed to open: choosing a provider shows no page and moves the focus
+// nowhere, so nothing is posted behind the user's back. The choice itself is the selector's,
+// written when the user leaves it.
+TEST(SmsGwayFrmChoiceWithoutAccounts, ShowsNoPageAndPostsNothing) {
+  MessageBoxRecorder boxes;
+  ProviderSetup setup(kKapowDefault, "GATEWAY,USERNAME,PASSWORD,\r\nKAPOW,kuser,kpass\r\n");
+  ASSERT_TRUE(setup.MainFrm.Tables.DefGway.Active());
+  ASSERT_FALSE(setup.MainFrm.Tables.GatewaysDS.Active());
+  ASSERT_EQ(boxes.Boxes().size(), 1u);
+  setup.Show();
+  setup.Choose(0);
+
+  EXPECT_EQ(setup.Dialog.GWayPageCtrl->currentIndex(), TSmsGwayFrm::kCurrentProviderPage);
+  EXPECT_EQ(QApplication::focusWidget(), setup.Dialog.DefProvideCombo);
+  EXPECT_EQ(setup.MainFrm.Tables.DefGway.State(), dsEdit);
+  EXPECT_FALSE(setup.MainFrm.Tables.DefGway.Changed());
+  EXPECT_EQ(DefaultProviderName(setup.MainFrm.Tables.DefGway), "KAPOW");
+  EXPECT_FALSE(setup.MainFrm.Tables.GatewaysDS.Active());
+  EXPECT_EQ(boxes.Boxes().size(), 1u);
+  EXPECT_EQ(setup.Dialog.PageChanges, 0);
+
+  QTest::mouseClick(setup.Dialog.OKBtn, Qt::LeftButton);
+  EXPECT_EQ(setup.MainFrm.Tables.DefGway.State(), dsBrowse);
+  EXPECT_EQ(DefaultProviderName(setup.MainFrm.Tables.DefGway), "CLICKATELL");
+  EXPECT_EQ(setup.MainFrm.Tables.DefGway.RecordCount(), 1);
+  EXPECT_EQ(boxes.Boxes().size(), 1u);
+}
+
 TEST(SmsGwayFrmPages, TheUsersPageChangesMoveTheAccountTableAndTheProgramsDoNot) {
   ProviderSetup setup(kKapowDefault, kBothAccounts);
   TSmsGwayFrm& d = setup.Dialog;
@@ -311,6 +340,21 @@ TEST(SmsGwayFrmPages, TheUsersPageChangesMoveTheAccountTableAndTheProgramsDoNot)
   setup.Choose(0);
   EXPECT_EQ(d.GWayPageCtrl->currentIndex(), 1);
   EXPECT_EQ(setup.Dialog.PageChanges, 4);
+}
+
+// A tab finds its provider's record by the whole key: a longer or shorter name, standing
+// before it, is another provider's.
+TEST(SmsGwayFrmPages, ATabFindsItsProvidersRecordByTheWholeKey) {
+  ProviderSetup setup(kKapowDefault,
+                      kGatewaysHeader +
+                          "KAPOWX,longer,,,,\r\nKAPO,shorter,,,,\r\n"
+                          "CLICKATELLX,longer,,,,\r\nCLICKATEL,shorter,,,,\r\n"
+                          "KAPOW,kuser,kpass,,,\r\nCLICKATELL,cuser,cpass,,,3456\r\n");
+  setup.Show();
+  setup.ClickTab(TSmsGwayFrm::kKapowPage);
+  EXPECT_EQ(setup.Dialog.KUserNameEdit->Text(), "kuser");
+  setup.ClickTab(TSmsGwayFrm::kClickatellPage);
+  EXPECT_EQ(setup.Dialog.CUserNameEdit->Text(), "cuser");
 }
 
 struct ChoiceCase {
