@@ -11,6 +11,7 @@
 #include <csignal>
 #include <filesystem>
 #include <functional>
+#include <ostream>
 
 #include "table/db_errors.h"
 #include "table/file_io.h"
@@ -177,6 +178,57 @@ TEST_F(CsvTableFile, CancelledWritesAndDeletionsStillRewriteTheFile) {
   table->Close();
   EXPECT_EQ(dir.Read("gateways.csv"), kGatewayHeader);
 }
+
+struct PendingCase {
+  const char* Name;
+  std::function<void(TDataSet&)> Begin;  // begins a record and writes a field of it
+};
+void PrintTo(const PendingCase& Case, std::ostream* Out) {
+  *Out << Case.Name;
+}
+
+class CsvTableClose : public ::testing::TestWithParam<PendingCase> {
+ protected:
+  TempDir dir;
+  ScopedCurrentDir cwd{dir.Path()};
+};
+
+// Closing is not a post: what was typed into a record and never posted does not reach the file.
+TEST_P(CsvTableClose, DiscardsAPendingEditOrInsertWithoutPostingIt) {
+  const std::string bytes = kGatewayHeader + "KAPOW,me,,,,\r\nCLICKATELL,you,,,,\r\n";
+  dir.Write("gateways.csv", bytes);
+  TCsvDataSet table;
+  ConfigureGatewaysDS(table);
+  table.Open();
+  bool posted = false;
+  table.BeforePost = [&](TDataSet&) { posted = true; };
+  table.Last();
+  GetParam().Begin(table);
+  table.Close();
+  EXPECT_FALSE(posted);
+  EXPECT_EQ(dir.Read("gateways.csv"), bytes);
+  table.Open();
+  EXPECT_EQ(Column(table, "USERNAME"), (std::vector<std::string>{"me", "you"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pending, CsvTableClose,
+    ::testing::Values(PendingCase{"Edit",
+                                  [](TDataSet& t) {
+                                    t.Edit();
+                                    t.FieldByName("USERNAME").SetAsString("typed");
+                                  }},
+                      PendingCase{"Insert",
+                                  [](TDataSet& t) {
+                                    t.Insert();
+                                    t.FieldByName("GATEWAY").SetAsString("NEW");
+                                  }},
+                      PendingCase{"Append",
+                                  [](TDataSet& t) {
+                                    t.Append();
+                                    t.FieldByName("USERNAME").SetAsString("typed");
+                                  }}),
+    [](const ::testing::TestParamInfo<PendingCase>& Info) { return Info.param.Name; });
 
 TEST_F(CsvTableFile, ADefaultProviderRecordWithoutValueIsNotReadBack) {
   auto table = Opened(ConfigureDefGway);
