@@ -7,6 +7,8 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include <memory>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 
@@ -14,6 +16,7 @@
 #include "manual_time.h"
 #include "platform/message_box.h"
 #include "table/data_link.h"
+#include "temp_dir.h"
 
 namespace wrenly {
 namespace {
@@ -31,9 +34,11 @@ TRows Gateways(int Count) {
   return rows;
 }
 
-// A shown bar over a table of Count records, its repeat timer the test's.
+// A shown bar over a table of Count records, or over an open table, its repeat timer the test's.
 struct TNavigatorForm {
-  explicit TNavigatorForm(int Count) : Table(MemoryTable(ConfigureGatewaysDS, Gateways(Count))) {
+  explicit TNavigatorForm(int Count)
+      : TNavigatorForm(MemoryTable(ConfigureGatewaysDS, Gateways(Count))) {}
+  explicit TNavigatorForm(std::unique_ptr<TCsvDataSet> Opened) : Table(std::move(Opened)) {
     Source.SetDataSet(Table.get());
     Bar = new TDBAccessNavigator(&Form);
     Bar->setObjectName(QStringLiteral("DBAccessNavigator1"));
@@ -156,6 +161,45 @@ TEST(DBAccessNavigator, NewThenPriorDiscardsTheUntouchedRecord) {
   EXPECT_EQ(form.Count(), QStringLiteral("3"));
 }
 
+// A post leaves the table at neither end, so the bar offers Next and Last again even on the
+// last record; Next then finds the end once more.
+TEST(DBAccessNavigator, AfterAPostNextAndLastAreOfferedAgain) {
+  TNavigatorForm form(3);
+  form.Click(nbLast);
+  form.Click(nbNew);
+  form.Table->FieldByName("GATEWAY").SetAsString("G3");
+  form.Table->Post();
+  EXPECT_EQ(form.Enabled(),
+            "nbFirst nbPrior nbRecNo nbRecordCount nbNext nbLast nbNew nbInsert nbDelete");
+  EXPECT_EQ(form.Number(), QStringLiteral("3"));
+  EXPECT_EQ(form.Count(), QStringLiteral("4"));
+  form.Click(nbNext);
+  EXPECT_EQ(form.Enabled(), "nbFirst nbPrior nbRecNo nbRecordCount nbNew nbInsert nbDelete");
+  EXPECT_EQ(Value(*form.Table, "GATEWAY"), "G3");
+}
+
+// Seen where it lasts: in the order of the lines written to the file.
+TEST(DBAccessNavigator, InsertGoesBeforeTheCurrentRecordAndNewAfterTheLast) {
+  const std::string header = "GATEWAY,USERNAME,PASSWORD,RECIPIENT,ORIGINATOR,APIID\r\n";
+  testing::TempDir dir;
+  testing::ScopedCurrentDir inDir(dir.Path());
+  dir.Write("gateways.csv", header + "A,,,,,\r\nB,,,,,\r\nC,,,,,\r\n");
+  auto table = std::make_unique<TCsvDataSet>();
+  ConfigureGatewaysDS(*table);
+  table->Open();
+  TNavigatorForm form(std::move(table));
+
+  form.Click(nbNext);
+  form.Click(nbInsert);
+  form.Table->FieldByName("GATEWAY").SetAsString("INSERTED");
+  form.Click(nbNew);  // posts the inserted record first
+  form.Table->FieldByName("GATEWAY").SetAsString("NEW");
+  form.Click(nbFirst);
+  form.Table->Close();
+  EXPECT_EQ(dir.Read("gateways.csv"),
+            header + "A,,,,,\r\nINSERTED,,,,,\r\nB,,,,,\r\nC,,,,,\r\nNEW,,,,,\r\n");
+}
+
 TEST(DBAccessNavigator, AFailingActionIsSwallowed) {
   TNavigatorForm form(3);
   form.Table->BeforePost = [](TDataSet&) { throw std::runtime_error("refused"); };
@@ -186,6 +230,44 @@ TEST(DBAccessNavigator, TheNumberBoxGoesOnlyToExistingRecords) {
   }
 }
 
+struct NumberBoxCase {
+  const char* Name;
+  void (*Act)(QLineEdit& Box, QWidget& Elsewhere);  // another control of the form
+};
+void PrintTo(const NumberBoxCase& Case, std::ostream* Out) {
+  *Out << Case.Name;
+}
+
+class DBAccessNavigatorNumberBox : public ::testing::TestWithParam<NumberBoxCase> {};
+
+TEST_P(DBAccessNavigatorNumberBox, GoesToTheTypedRecord) {
+  TNavigatorForm form(3);
+  auto* elsewhere = new QLineEdit(&form.Form);
+  elsewhere->move(0, 30);
+  elsewhere->show();
+  auto* box = static_cast<QLineEdit*>(form.Control(nbRecNo));
+  box->setFocus();
+  box->selectAll();
+  QTest::keyClicks(box, QStringLiteral("2"));
+  GetParam().Act(*box, *elsewhere);
+  EXPECT_EQ(form.Table->RecNo(), 2);
+  EXPECT_EQ(form.Number(), QStringLiteral("2"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, DBAccessNavigatorNumberBox,
+    ::testing::Values(
+        NumberBoxCase{"Enter",
+                      [](QLineEdit& Box, QWidget&) { QTest::keyClick(&Box, Qt::Key_Return); }},
+        NumberBoxCase{"TabLeavesIt",
+                      [](QLineEdit& Box, QWidget&) { QTest::keyClick(&Box, Qt::Key_Tab); }},
+        NumberBoxCase{
+            "ClickElsewhere",
+            [](QLineEdit&, QWidget& Elsewhere) { QTest::mouseClick(&Elsewhere, Qt::LeftButton); }},
+        NumberBoxCase{"ClickOnIt",
+                      [](QLineEdit& Box, QWidget&) { QTest::mouseClick(&Box, Qt::LeftButton); }}),
+    [](const ::testing::TestParamInfo<NumberBoxCase>& Info) { return Info.param.Name; });
+
 TEST(DBAccessNavigator, PriorAndNextRepeatWhileHeld) {
   TNavigatorForm form(10);
   QWidget* next = form.Control(nbNext);
@@ -201,6 +283,21 @@ TEST(DBAccessNavigator, PriorAndNextRepeatWhileHeld) {
   QTest::mouseRelease(next, Qt::LeftButton);  // the release after repeats adds no step
   form.Time.Advance(1000);
   EXPECT_EQ(form.Table->RecNo(), 5);
+}
+
+TEST(DBAccessNavigator, RepeatingStopsWhileThePointerIsOffTheHeldButton) {
+  TNavigatorForm form(10);
+  QWidget* next = form.Control(nbNext);
+  const QPoint off(next->width() + 30, next->height() / 2);
+  QTest::mousePress(next, Qt::LeftButton);
+  form.Time.Advance(400);
+  EXPECT_EQ(form.Table->RecNo(), 1);
+  QTest::mouseMove(next, off);
+  form.Time.Advance(1000);
+  EXPECT_EQ(form.Table->RecNo(), 1);
+  QTest::mouseRelease(next, Qt::LeftButton, {}, off);
+  form.Time.Advance(1000);
+  EXPECT_EQ(form.Table->RecNo(), 1);
 }
 
 }  // namespace
