@@ -190,6 +190,29 @@ TEST(DBEdit, EscapeShowsTheFieldAgainAndTheTableKeepsEditing) {
   EXPECT_EQ(Value(*form.Table, "USERNAME"), "old");
 }
 
+// Writing one field recomputes the calculated ones without telling their boxes, which show a
+// field of their own only; entering such a box shows the value as it is now.
+TEST(DBEdit, EnteringTheBoxShowsTheFieldAsItIsNow) {
+  TEditForm form(TRows{{"John", "", "Smith"}}, "FIRSTNAME", ConfigureContactsDS);
+  form.Table->OnCalcFields = [](TDataSet& Table) {
+    Table.FieldByName("CalcFullName")
+        .SetAsString(Value(Table, "FIRSTNAME") + " " + Value(Table, "LASTNAME"));
+  };
+  form.Table->First();
+  auto* fullName = new TDBEdit(&form.Form);
+  fullName->setObjectName(QStringLiteral("FullNameEdit"));
+  fullName->SetDataSource(&form.Source);
+  fullName->SetDataField("CalcFullName");
+  fullName->move(0, 60);
+  fullName->show();
+  ASSERT_EQ(fullName->Text(), "John Smith");
+
+  QTest::keyClicks(form.Edit, QStringLiteral("ny"));
+  QTest::mouseClick(fullName, Qt::LeftButton);
+  EXPECT_EQ(Value(*form.Table, "FIRSTNAME"), "Johnny");
+  EXPECT_EQ(fullName->Text(), "Johnny Smith");
+}
+
 TEST(DBEdit, TakesAtMostTheFieldsSizeUnlessToldOtherwise) {
   for (const auto& [maxLength, held] : {std::pair{0, 80}, std::pair{5, 5}}) {
     TEditForm form(TRows{{"KAPOW", ""}});
