@@ -2,9 +2,11 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QCursor>
 #include <QPushButton>
 #include <QTest>
 
+#include <mutex>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -45,13 +47,14 @@ void Type(QWidget* Control, const QString& Text) {
 }
 
 // The main window over a directory holding the two provider files, shown and so holding its
-// tables open, with every request going to a loopback gateway that answers kReply. The members
-// are made in the order they are needed: files, gateway, proxy, window.
+// tables open, with every request going to a loopback gateway that answers kReply and notes the
+// pointer the program shows meanwhile. The members are made in the order they are needed: what
+// the gateway notes into, files, gateway, proxy, window.
 struct SendFixture {
   SendFixture(const std::string& DefGway, const std::string& Gateways) {
     Dir.Write("defgway.csv", DefGway);
     Dir.Write("gateways.csv", Gateways);
-    Gateway.SetReply({.Body = kReply});
+    Gateway.SetReply({.Body = kReply, .OnArrival = [this] { NotePointer(); }});
     MainFrm.show();
     EXPECT_TRUE(QTest::qWaitForWindowActive(&MainFrm));
     EXPECT_TRUE(MainFrm.Tables.GatewaysDS.Active());
@@ -65,11 +68,26 @@ struct SendFixture {
     return targets;
   }
 
+  // For each request, whether the hourglass showed while the program waited for the answer.
+  std::vector<bool> HourglassAtRequests() const {
+    std::lock_guard lock(PointerMutex);
+    return HourglassAtRequest;
+  }
+
+  // On the gateway's thread, while the program's own thread waits for the answer.
+  void NotePointer() {
+    const QCursor* pointer = QApplication::overrideCursor();
+    std::lock_guard lock(PointerMutex);
+    HourglassAtRequest.push_back(pointer != nullptr && pointer->shape() == Qt::WaitCursor);
+  }
+
   // What Send added below the first line of the response box.
   std::string Replies() const {
     return MainFrm.ResponseMemo->Text().substr(std::string("Response code:").size());
   }
 
+  mutable std::mutex PointerMutex;
+  std::vector<bool> HourglassAtRequest;
   TempDir Dir;
   ScopedCurrentDir Current{Dir.Path()};
   LoopbackGateway Gateway;
@@ -112,6 +130,7 @@ TEST_P(MainFrmSend, ChecksTheInputsThenSendsThroughTheDefaultProvider) {
   EXPECT_EQ(shown, c.Error ? std::vector<QString>{*c.Error} : std::vector<QString>{});
   EXPECT_EQ(hourglassAtBox, std::vector<bool>(shown.size(), false));
   EXPECT_EQ(send.Requests(), c.Requests);
+  EXPECT_EQ(send.HourglassAtRequests(), std::vector<bool>(c.Requests.size(), true));
   EXPECT_EQ(send.Replies(), c.Replies);
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
   // Nothing is cleared.

@@ -205,6 +205,9 @@ void LoopbackGateway::Handle(int Client) {
   arrived_.notify_all();
 
   GatewayReply reply = NextReply();
+  if (reply.OnArrival) {
+    reply.OnArrival();
+  }
   if (reply.NeverAnswer) {
     // Hold the connection until the client gives up (it closes: readable with no data).
     while (WaitReadable(Client, -1) && recv(Client, buffer, sizeof buffer, 0) > 0) {

@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -35,6 +36,9 @@ struct GatewayReply {
   bool NeverAnswer = false;  // keep the connection open and say nothing
   bool KnownLength = true;   // send Content-Length; otherwise the end of the body is the close
   bool Endless = false;      // after Body, keep sending more until the client goes away
+  // Runs on the gateway's thread once the request has arrived, before anything is answered:
+  // the client is still waiting, so a test sees what the program shows while it waits.
+  std::function<void()> OnArrival;
 };
 
 // An HTTP server on 127.0.0.1 (port chosen by the system) with a thread of its own, serving one
