@@ -6,10 +6,12 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "child_process.h"
@@ -36,6 +38,30 @@ const std::vector<std::string> kForeign = {
     "DISPLAY",     "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "http_proxy", "HTTP_PROXY", "https_proxy",
     "HTTPS_PROXY", "all_proxy",       "ALL_PROXY",       "no_proxy",   "NO_PROXY"};
 
+// A place on the screen, in pixels.
+struct ScreenRect {
+  int X = 0;
+  int Y = 0;
+  int Width = 0;
+  int Height = 0;
+};
+constexpr ScreenRect kScreen{0, 0, 1024, 768};
+
+// Whether Inner is centred on Outer: their centres, in half pixels, differ by at most one
+// pixel each way, as an odd difference of sizes leaves them. Without a window manager the
+// windows have no frame, so what the X server reports is exactly what the program placed.
+::testing::AssertionResult CentredOn(const ScreenRect& Inner, const ScreenRect& Outer) {
+  const double dx = (2 * Inner.X + Inner.Width - 2 * Outer.X - Outer.Width) / 2.0;
+  const double dy = (2 * Inner.Y + Inner.Height - 2 * Outer.Y - Outer.Height) / 2.0;
+  if (std::abs(dx) <= 1 && std::abs(dy) <= 1) {
+    return ::testing::AssertionSuccess();
+  }
+  return ::testing::AssertionFailure()
+         << "(" << Inner.X << ", " << Inner.Y << ") " << Inner.Width << " x " << Inner.Height
+         << " is off the centre of (" << Outer.X << ", " << Outer.Y << ") " << Outer.Width << " x "
+         << Outer.Height << " by (" << dx << ", " << dy << ")";
+}
+
 // A virtual screen on a display number that the X server picks free itself; its number is
 // empty when the server could not start.
 class VirtualScreen {
@@ -46,11 +72,13 @@ class VirtualScreen {
       return;
     }
     constexpr int kReportFd = 3;
-    server_.emplace(ChildOptions{{"Xvfb", "-displayfd", std::to_string(kReportFd), "-screen", "0",
-                                  "1024x768x24", "-nolisten", "tcp"},
-                                 Environment({}, {}),
-                                 {},
-                                 {{kReportFd, report[1]}}});
+    server_.emplace(
+        ChildOptions{{"Xvfb", "-displayfd", std::to_string(kReportFd), "-screen", "0",
+                      std::to_string(kScreen.Width) + "x" + std::to_string(kScreen.Height) + "x24",
+                      "-nolisten", "tcp"},
+                     Environment({}, {}),
+                     {},
+                     {{kReportFd, report[1]}}});
     ::close(report[1]);
     // The server writes its display number and a line break once it accepts clients.
     std::string number;
@@ -156,6 +184,21 @@ class RealProgram : public ::testing::Test {
     EXPECT_EQ(*exitCode, 0);
   }
 
+  // Where Window stands on the screen, and its size.
+  ScreenRect Geometry(const std::string& Window) {
+    ScreenRect rect;
+    const std::string shell = Xdotool({"getwindowgeometry", "--shell", Window});
+    for (const auto& [name, value] :
+         {std::pair{"X=", &rect.X}, std::pair{"Y=", &rect.Y}, std::pair{"WIDTH=", &rect.Width},
+          std::pair{"HEIGHT=", &rect.Height}}) {
+      const std::size_t at = shell.find(std::string("\n") + name);
+      if (at != std::string::npos) {
+        *value = std::atoi(shell.c_str() + at + 1 + std::string(name).size());
+      }
+    }
+    return rect;
+  }
+
   VirtualScreen screen_;
   std::vector<std::string> screenEnv_;
 };
@@ -177,7 +220,13 @@ TEST_F(RealProgram, SendsWhatWasTypedAndLeavesTheFilesAsTheyWere) {
   gateway.SetReply({.Body = "ID: 5b1c"});
   ChildProcess wrenly(ProgramIn(dir, gateway));
 
-  ASSERT_FALSE(FocusWindow("^HARWICKDALE-Wrenly$").empty()) << "the main window did not appear";
+  const std::string window = FocusWindow("^HARWICKDALE-Wrenly$");
+  ASSERT_FALSE(window.empty()) << "the main window did not appear";
+  // With no placement stored beside the program, the window opens centred on the screen.
+  if (!std::filesystem::exists(std::filesystem::path(WRENLY_PROGRAM).parent_path() /
+                               "wrenly.ini")) {
+    EXPECT_TRUE(CentredOn(Geometry(window), kScreen));
+  }
   // The focus starts on the recipient lookup.
   TypeAndSend("07700900123", "Hi there & caf\xC3\xA9");
   ASSERT_TRUE(gateway.WaitForRequests(1, kWait)) << "no request arrived";
