@@ -3,12 +3,17 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <openssl/err.h>
+#include <openssl/ssl.h>
 #include <poll.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -76,7 +81,144 @@ std::string ReasonPhrase(int status) {
   }
 }
 
+// Waits until Fd has one of Events (or an error or hang-up to report); false when the wake pipe
+// says the gateway is stopping, or on time-out.
+bool WaitFor(int Fd, short Events, int Wake, int TimeoutMs = -1) {
+  pollfd fds[2] = {{Fd, Events, 0}, {Wake, POLLIN, 0}};
+  int ready = poll(fds, 2, TimeoutMs);
+  return ready > 0 && (fds[1].revents & POLLIN) == 0 && fds[0].revents != 0;
+}
+
 }  // namespace
+
+// One client's connection, plain or TLS, on a non-blocking socket: every wait also watches the
+// wake pipe, so stopping the gateway never waits for a client.
+class LoopbackGateway::Connection {
+ public:
+  Connection(int Fd, int Wake) : fd_(Fd), wake_(Wake) {
+    static_cast<void>(fcntl(fd_, F_SETFL, fcntl(fd_, F_GETFL) | O_NONBLOCK));
+  }
+  ~Connection() {
+    if (ssl_ != nullptr) {
+      if (secured_) {
+        static_cast<void>(SSL_shutdown(ssl_));  // close_notify: the body ends here, not cut off
+      }
+      SSL_free(ssl_);
+    }
+    close(fd_);
+  }
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
+
+  // The first byte the client sent, left unread; none when it sent nothing.
+  std::optional<unsigned char> Peek() {
+    unsigned char byte = 0;
+    while (true) {
+      ssize_t got = recv(fd_, &byte, 1, MSG_PEEK);
+      if (got == 1) {
+        return byte;
+      }
+      if (got == 0 || errno != EAGAIN || !WaitFor(fd_, POLLIN, wake_)) {
+        return std::nullopt;
+      }
+    }
+  }
+
+  // The server's side of the handshake; false when the client refuses the certificate.
+  bool StartTls(GatewayCertificate Certificate) {
+    SslContextPtr context = ServerContext(Certificate);
+    ssl_ = SSL_new(context.get());
+    if (ssl_ == nullptr || SSL_set_fd(ssl_, fd_) != 1) {
+      return false;
+    }
+    SSL_set_mode(ssl_, SSL_MODE_ENABLE_PARTIAL_WRITE | SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER);
+    secured_ = Retry([&] { return SSL_accept(ssl_); }) == 1;
+    return secured_;
+  }
+
+  // Some bytes into Buffer: their count, or 0 at the end of the stream, on a failure or when
+  // the gateway stops.
+  std::size_t Read(char* Buffer, std::size_t Size) {
+    if (ssl_ != nullptr) {
+      int got = Retry([&] { return SSL_read(ssl_, Buffer, static_cast<int>(Size)); });
+      return got > 0 ? static_cast<std::size_t>(got) : 0;
+    }
+    while (true) {
+      ssize_t got = recv(fd_, Buffer, Size, 0);
+      if (got >= 0) {
+        return static_cast<std::size_t>(got);
+      }
+      if (errno != EAGAIN || !WaitFor(fd_, POLLIN, wake_)) {
+        return 0;
+      }
+    }
+  }
+
+  // The request head up to its blank line, which is left out; false when it did not come.
+  bool ReadHead(std::string& Head) {
+    char buffer[4096];
+    Head.clear();
+    while (Head.find("\r\n\r\n") == std::string::npos) {
+      std::size_t got = Read(buffer, sizeof buffer);
+      if (got == 0) {
+        return false;
+      }
+      Head.append(buffer, got);
+    }
+    Head.resize(Head.find("\r\n\r\n"));
+    return true;
+  }
+
+  bool WriteAll(std::string_view Bytes) {
+    while (!Bytes.empty()) {
+      std::size_t sent = 0;
+      if (ssl_ != nullptr) {
+        int wrote =
+            Retry([&] { return SSL_write(ssl_, Bytes.data(), static_cast<int>(Bytes.size())); });
+        if (wrote <= 0) {
+          return false;
+        }
+        sent = static_cast<std::size_t>(wrote);
+      } else {
+        ssize_t wrote = send(fd_, Bytes.data(), Bytes.size(), MSG_NOSIGNAL);
+        if (wrote < 0 && errno == EAGAIN && WaitFor(fd_, POLLOUT, wake_)) {
+          continue;
+        }
+        if (wrote <= 0) {
+          return false;
+        }
+        sent = static_cast<std::size_t>(wrote);
+      }
+      Bytes.remove_prefix(sent);
+    }
+    return true;
+  }
+
+ private:
+  // Repeats one OpenSSL call while it only waits for the socket; its last result.
+  template <typename Call>
+  int Retry(Call Once) {
+    while (true) {
+      ERR_clear_error();
+      int result = Once();
+      if (result > 0) {
+        return result;
+      }
+      int error = SSL_get_error(ssl_, result);
+      short events = error == SSL_ERROR_WANT_READ    ? POLLIN
+                     : error == SSL_ERROR_WANT_WRITE ? POLLOUT
+                                                     : 0;
+      if (events == 0 || !WaitFor(fd_, events, wake_)) {
+        return result < 0 ? result : -1;
+      }
+    }
+  }
+
+  int fd_;
+  int wake_;
+  SSL* ssl_ = nullptr;
+  bool secured_ = false;
+};
 
 std::optional<std::string> RecordedRequest::Header(std::string_view Name) const {
   for (const auto& [name, value] : Headers) {
@@ -85,6 +227,19 @@ std::optional<std::string> RecordedRequest::Header(std::string_view Name) const 
     }
   }
   return std::nullopt;
+}
+
+std::string RecordedRequest::Url() const {
+  if (Target.empty() || Target.front() != '/') {
+    return Target;
+  }
+  std::string authority = Tunnel;
+  if (authority.empty()) {
+    authority = Header("Host").value_or("");
+  } else if (authority.ends_with(":443")) {
+    authority.resize(authority.size() - 4);
+  }
+  return (Tls ? "https://" : "http://") + authority + Target;
 }
 
 LoopbackGateway::LoopbackGateway() {
@@ -133,9 +288,19 @@ void LoopbackGateway::QueueReply(GatewayReply Reply) {
   queued_.push_back(std::move(Reply));
 }
 
+void LoopbackGateway::SetCertificate(GatewayCertificate Certificate) {
+  std::lock_guard lock(mutex_);
+  certificate_ = Certificate;
+}
+
 std::vector<RecordedRequest> LoopbackGateway::Requests() const {
   std::lock_guard lock(mutex_);
   return requests_;
+}
+
+std::vector<std::string> LoopbackGateway::Tunnels() const {
+  std::lock_guard lock(mutex_);
+  return tunnels_;
 }
 
 bool LoopbackGateway::WaitForRequests(std::size_t Count, std::chrono::milliseconds Timeout) const {
@@ -153,54 +318,65 @@ GatewayReply LoopbackGateway::NextReply() {
   return reply;
 }
 
-bool LoopbackGateway::WaitReadable(int Fd, int TimeoutMs) const {
-  pollfd fds[2] = {{Fd, POLLIN, 0}, {wakeRead_, POLLIN, 0}};
-  int ready = poll(fds, 2, TimeoutMs);
-  return ready > 0 && (fds[1].revents & POLLIN) == 0 && fds[0].revents != 0;
-}
-
-bool LoopbackGateway::SendAll(int Fd, std::string_view Bytes) const {
-  while (!Bytes.empty()) {
-    pollfd fds[2] = {{Fd, POLLOUT, 0}, {wakeRead_, POLLIN, 0}};
-    if (poll(fds, 2, -1) <= 0 || (fds[1].revents & POLLIN) != 0) {
-      return false;
-    }
-    ssize_t sent = send(Fd, Bytes.data(), Bytes.size(), MSG_NOSIGNAL);
-    if (sent <= 0) {
-      return false;
-    }
-    Bytes.remove_prefix(static_cast<std::size_t>(sent));
-  }
-  return true;
-}
-
 void LoopbackGateway::Serve() {
-  while (WaitReadable(listener_, -1)) {
+  // OpenSSL writes to the socket without MSG_NOSIGNAL: a client that has gone would raise
+  // SIGPIPE, and end the test. Blocked in this thread alone, the write fails with EPIPE instead.
+  sigset_t pipe;
+  sigemptyset(&pipe);
+  sigaddset(&pipe, SIGPIPE);
+  pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
+  while (WaitFor(listener_, POLLIN, wakeRead_)) {
     int client = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
     if (client >= 0) {
-      Handle(client);
-      close(client);
+      Connection connection(client, wakeRead_);
+      Handle(connection);
     }
   }
 }
 
-void LoopbackGateway::Handle(int Client) {
-  std::string head;
-  char buffer[4096];
-  while (head.find("\r\n\r\n") == std::string::npos) {
-    if (!WaitReadable(Client, -1)) {
-      return;
-    }
-    ssize_t got = recv(Client, buffer, sizeof buffer, 0);
-    if (got <= 0) {
-      return;
-    }
-    head.append(buffer, static_cast<std::size_t>(got));
+void LoopbackGateway::Handle(Connection& Client) {
+  constexpr unsigned char kTlsHandshake = 0x16;
+  std::optional<unsigned char> first = Client.Peek();
+  if (!first) {
+    return;
   }
-  head.resize(head.find("\r\n\r\n"));
+  std::string tunnel;
+  std::string head;
+  if (*first != kTlsHandshake) {
+    if (!Client.ReadHead(head)) {
+      return;
+    }
+    RecordedRequest request = ParseHead(head);
+    if (request.Method != "CONNECT") {
+      return Answer(Client, std::move(request));
+    }
+    tunnel = request.Target;
+    {
+      std::lock_guard lock(mutex_);
+      tunnels_.push_back(tunnel);
+    }
+    if (!Client.WriteAll("HTTP/1.1 200 Connection established\r\n\r\n")) {
+      return;
+    }
+  }
+  GatewayCertificate certificate;
   {
     std::lock_guard lock(mutex_);
-    requests_.push_back(ParseHead(head));
+    certificate = certificate_;
+  }
+  if (!Client.StartTls(certificate) || !Client.ReadHead(head)) {
+    return;
+  }
+  RecordedRequest request = ParseHead(head);
+  request.Tunnel = tunnel;
+  request.Tls = true;
+  Answer(Client, std::move(request));
+}
+
+void LoopbackGateway::Answer(Connection& Client, RecordedRequest Request) {
+  {
+    std::lock_guard lock(mutex_);
+    requests_.push_back(std::move(Request));
   }
   arrived_.notify_all();
 
@@ -209,8 +385,9 @@ void LoopbackGateway::Handle(int Client) {
     reply.OnArrival();
   }
   if (reply.NeverAnswer) {
-    // Hold the connection until the client gives up (it closes: readable with no data).
-    while (WaitReadable(Client, -1) && recv(Client, buffer, sizeof buffer, 0) > 0) {
+    // Hold the connection until the client gives up (it closes: the stream ends).
+    char buffer[4096];
+    while (Client.Read(buffer, sizeof buffer) > 0) {
     }
     return;
   }
@@ -230,34 +407,53 @@ void LoopbackGateway::Handle(int Client) {
     response += name + ": " + value + "\r\n";
   }
   response += "\r\n" + reply.Body;
-  if (!SendAll(Client, response)) {
+  if (!Client.WriteAll(response)) {
     return;
   }
   const std::string more(4096, 'x');
-  while (reply.Endless && SendAll(Client, more)) {
+  while (reply.Endless && Client.WriteAll(more)) {
   }
 }
 
-ScopedProxy::ScopedProxy(const std::string& Url) {
-  for (const char* name : {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy",
-                           "ALL_PROXY", "no_proxy", "NO_PROXY"}) {
-    const char* value = std::getenv(name);
-    saved_.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
-    unsetenv(name);
-  }
-  if (!Url.empty()) {
-    setenv("http_proxy", Url.c_str(), 1);
-  }
-}
-
-ScopedProxy::~ScopedProxy() {
-  unsetenv("http_proxy");
-  for (const auto& [name, value] : saved_) {
+ScopedEnvironment::ScopedEnvironment(
+    const std::vector<std::pair<std::string, std::optional<std::string>>>& Values) {
+  for (const auto& [name, value] : Values) {
+    const char* old = std::getenv(name.c_str());
+    saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
     if (value) {
       setenv(name.c_str(), value->c_str(), 1);
+    } else {
+      unsetenv(name.c_str());
     }
   }
 }
+
+ScopedEnvironment::~ScopedEnvironment() {
+  for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
+    if (it->second) {
+      setenv(it->first.c_str(), it->second->c_str(), 1);
+    } else {
+      unsetenv(it->first.c_str());
+    }
+  }
+}
+
+std::vector<std::pair<std::string, std::optional<std::string>>> ProxyEnvironment(
+    const std::string& ProxyUrl, const std::string& NoProxy) {
+  const auto proxy = ProxyUrl.empty() ? std::nullopt : std::optional<std::string>(ProxyUrl);
+  return {{"https_proxy", proxy},
+          {"http_proxy", proxy},
+          {"HTTPS_PROXY", std::nullopt},
+          {"HTTP_PROXY", std::nullopt},
+          {"all_proxy", std::nullopt},
+          {"ALL_PROXY", std::nullopt},
+          {"no_proxy", NoProxy.empty() ? std::nullopt : std::optional<std::string>(NoProxy)},
+          {"NO_PROXY", std::nullopt},
+          {"CURL_CA_BUNDLE", TestAuthorityFile().string()}};
+}
+
+ScopedProxy::ScopedProxy(const std::string& ProxyUrl, const std::string& NoProxy)
+    : environment_(ProxyEnvironment(ProxyUrl, NoProxy)) {}
 
 int UnusedPort() {
   int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
