@@ -15,8 +15,8 @@ bool PassesUnchanged(unsigned char byte) {
          kPunctuation.find(static_cast<char>(byte)) != std::string_view::npos;
 }
 
-std::string HttpUrl(std::string_view Host, std::string_view PathAndQuery) {
-  std::string url = "http://";
+std::string HttpsUrl(std::string_view Host, std::string_view PathAndQuery) {
+  std::string url = "https://";
   url += Host;
   url += PathAndQuery;
   return url;
@@ -60,15 +60,16 @@ std::string EncodeQueryValue(std::string_view Value) {
 std::string ClickatellUrl(const std::string& UserName, const std::string& Password,
                           const std::string& ApiId, const std::string& ToNumber,
                           const std::string& Text) {
-  return HttpUrl(kClickatellHost, "/http/sendmsg?user=" + UserName + "&password=" + Password +
-                                      "&api_id=" + ApiId + "&to=" + ToNumber +
-                                      "&text=" + EncodeQueryValue(Text));
+  return HttpsUrl(kClickatellHost, "/http/sendmsg?user=" + UserName + "&password=" + Password +
+                                       "&api_id=" + ApiId + "&to=" + ToNumber +
+                                       "&text=" + EncodeQueryValue(Text));
 }
 
 std::string KapowUrl(const std::string& UserName, const std::string& Password,
                      const std::string& Mobile, const std::string& Text) {
-  return HttpUrl(kKapowHost, "/scripts/sendsms.php?username=" + UserName + "&password=" + Password +
-                                 "&mobile=" + Mobile + "&sms=" + EncodeQueryValue(Text));
+  return HttpsUrl(kKapowHost, "/scripts/sendsms.php?username=" + UserName +
+                                  "&password=" + Password + "&mobile=" + Mobile +
+                                  "&sms=" + EncodeQueryValue(Text));
 }
 
 std::string ClickatellRequest(const std::string& UserName, const std::string& Password,

@@ -3,9 +3,10 @@
 #include <string>
 #include <string_view>
 
-// The wire side of sending: each provider's request URL, and one HTTP GET of it whose reply is
-// returned as it came. All text is 8-bit Windows-1252. Requests never raise: a failure of any
-// kind gives an empty reply.
+// The wire side of sending: each provider's request URL, and one HTTPS GET of it whose reply is
+// returned as it came. The URLs are https because their query holds the account's password;
+// both gateways serve the same paths there. All text is 8-bit Windows-1252. Requests never
+// raise: a failure of any kind, an unverified certificate included, gives an empty reply.
 namespace wrenly {
 
 inline constexpr std::string_view kUserAgent = "HARWICKDALE-Wrenly";

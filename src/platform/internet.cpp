@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <mutex>
 
 namespace wrenly {
@@ -16,6 +17,22 @@ InternetTimeouts currentTimeouts;
 template <typename T>
 void SetOption(CURL* curl, CURLoption option, T value) {
   static_cast<void>(curl_easy_setopt(curl, option, value));
+}
+
+// The system's store of trusted authorities, or, when CURL_CA_BUNDLE names a file, that file
+// alone, as curl's own command does: behind a TLS-inspecting proxy the user lists its authority
+// there. A file that is missing or unreadable fails every request; nothing falls back.
+void TrustAuthorities(CURL* curl) {
+  const char* bundle = std::getenv("CURL_CA_BUNDLE");
+  if (bundle == nullptr || *bundle == '\0') {
+    return;
+  }
+  for (CURLoption file : {CURLOPT_CAINFO, CURLOPT_PROXY_CAINFO}) {
+    SetOption(curl, file, bundle);
+  }
+  for (CURLoption directory : {CURLOPT_CAPATH, CURLOPT_PROXY_CAPATH}) {
+    SetOption(curl, directory, static_cast<const char*>(nullptr));
+  }
 }
 
 }  // namespace
@@ -72,10 +89,20 @@ InternetPtr InternetOpen(const std::string& Agent) {
   SetOption(curl, CURLOPT_USERAGENT, Agent.c_str());
   // The caller is the user-interface thread: no signals may interrupt it.
   SetOption(curl, CURLOPT_NOSIGNAL, 1L);
-  SetOption(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-  SetOption(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  // Every URL carries an account's password: only https is opened, and a redirect is followed
+  // only to https, since one to http would send the password in clear text.
+  SetOption(curl, CURLOPT_PROTOCOLS_STR, "https");
+  SetOption(curl, CURLOPT_REDIR_PROTOCOLS_STR, "https");
   SetOption(curl, CURLOPT_FOLLOWLOCATION, 1L);
   SetOption(curl, CURLOPT_MAXREDIRS, 10L);
+  // One HTTP/1.1 GET, the same request whichever way the server would like to talk.
+  SetOption(curl, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
+  SetOption(curl, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
+  SetOption(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+  SetOption(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+  SetOption(curl, CURLOPT_PROXY_SSL_VERIFYPEER, 1L);
+  SetOption(curl, CURLOPT_PROXY_SSL_VERIFYHOST, 2L);
+  TrustAuthorities(curl);
   SetOption(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(currentTimeouts.Connect.count()));
   SetOption(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(currentTimeouts.Total.count()));
   return internet;

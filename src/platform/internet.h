@@ -6,11 +6,14 @@
 #include <string>
 #include <string_view>
 
-// The internet client: one synchronous HTTP GET at a time on the caller's thread, in four
+// The internet client: one synchronous HTTPS GET at a time on the caller's thread, in four
 // operations (open a session, open a URL, read its body once, close). Failures never raise:
 // an open that fails gives a null handle, a read that fails gives zero bytes, and every
-// operation accepts a null handle. The proxy comes from the standard environment
-// (http_proxy, https_proxy, no_proxy). Nothing here logs, because URLs carry passwords.
+// operation accepts a null handle. Only https URLs are opened, since they carry passwords; the
+// server's certificate must verify (chain and host name) against the system's trusted
+// authorities, or against the file CURL_CA_BUNDLE names when it is set. The proxy comes from
+// the standard environment (https_proxy or HTTPS_PROXY, reached with CONNECT; no_proxy).
+// Nothing here logs, because URLs carry passwords.
 namespace wrenly {
 
 // The most body bytes a request keeps, and so the most one read can return. What the server
@@ -45,8 +48,9 @@ using RequestPtr = std::unique_ptr<RequestHandle, RequestHandleCloser>;
 InternetPtr InternetOpen(const std::string& Agent);
 
 // Sends one GET of Url and waits for the response; null when there is no session or no response
-// arrived (no connection, unknown host, refused, timed out, unusable proxy). Redirects to http
-// and https are followed. The HTTP status is not judged: an error page is a response like any.
+// arrived (not https, no connection, unknown host, refused, timed out, unusable proxy, a
+// certificate that does not verify). Redirects are followed to https only. The HTTP status is
+// not judged: an error page is a response like any.
 RequestPtr InternetOpenUrl(InternetHandle* Internet, const std::string& Url);
 
 // Copies up to Size bytes of the response body into Buffer and returns how many; 0 for a null

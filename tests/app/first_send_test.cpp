@@ -65,10 +65,10 @@ TEST(FirstSend, FromNoFilesTheProviderSetUpInTheDialogSendsAndIsKeptInBothFiles)
 
   std::vector<std::string> targets;
   for (const auto& request : gateway.Requests()) {
-    targets.push_back(request.Target);
+    targets.push_back(request.Url());
   }
   EXPECT_EQ(targets, std::vector<std::string>{
-                         "http://api.clickatell.com/http/sendmsg?user=myuser&password=secret"
+                         "https://api.clickatell.com/http/sendmsg?user=myuser&password=secret"
                          "&api_id=3456789&to=447700900123&text=Hello+world"});
   EXPECT_EQ(mainFrm.ResponseMemo->Text(), "Response code:\r\nID: 5b1c");
   EXPECT_EQ(dir.Read("defgway.csv"), "GATEWATY\r\nCLICKATELL\r\n");

@@ -31,8 +31,8 @@ const std::string kGatewaysHeader = "GATEWAY,USERNAME,PASSWORD,RECIPIENT,ORIGINA
 const std::string kKapowRow = "KAPOW,kuser,kpass,,,\r\n";
 const std::string kClickatellRow = "CLICKATELL,cuser,cpass,,,3456\r\n";
 const std::string kBothRows = kGatewaysHeader + kKapowRow + kClickatellRow;
-const std::string kClickatellUrl = "http://api.clickatell.com/http/sendmsg?";
-const std::string kKapowUrl = "http://www.kapow.co.uk/scripts/sendsms.php?";
+const std::string kClickatellUrl = "https://api.clickatell.com/http/sendmsg?";
+const std::string kKapowUrl = "https://www.kapow.co.uk/scripts/sendsms.php?";
 const std::string kReply = "ID: 5b1c";
 
 // Types Text where the user would; "\n" is the Enter key.
@@ -63,7 +63,7 @@ struct SendFixture {
   std::vector<std::string> Requests() const {
     std::vector<std::string> targets;
     for (const auto& request : Gateway.Requests()) {
-      targets.push_back(request.Target);
+      targets.push_back(request.Url());
     }
     return targets;
   }

@@ -32,11 +32,9 @@ const std::string kGateways =
     "KAPOW,kuser,kpass,,,\r\n"
     "CLICKATELL,user,secret,,,3456789\r\n";
 
-// What the program must not take from the test's own environment: another screen, Qt's
-// offscreen platform of the widget tests, or a proxy that would bypass the loopback gateway.
-const std::vector<std::string> kForeign = {
-    "DISPLAY",     "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "http_proxy", "HTTP_PROXY", "https_proxy",
-    "HTTPS_PROXY", "all_proxy",       "ALL_PROXY",       "no_proxy",   "NO_PROXY"};
+// What the program must not take from the test's own environment: another screen, or Qt's
+// offscreen platform of the widget tests. Its proxy and trusted authority are set anew.
+const std::vector<std::string> kForeign = {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"};
 
 // A place on the screen, in pixels.
 struct ScreenRect {
@@ -146,13 +144,18 @@ class RealProgram : public ::testing::Test {
     return result.Output;
   }
 
-  // The program on the virtual screen, in Dir, sending to Gateway.
+  // The program on the virtual screen, in Dir, sending to Gateway: Gateway is its proxy, and
+  // the test authority, whose certificates Gateway presents, the one it trusts.
   ChildOptions ProgramIn(const TempDir& Dir, const LoopbackGateway& Gateway) const {
-    return {{WRENLY_PROGRAM},
-            Environment(kForeign,
-                        {"DISPLAY=" + screen_.Display, "http_proxy=" + Gateway.Url(), "no_proxy="}),
-            Dir.Path(),
-            {}};
+    std::vector<std::string> drop = kForeign;
+    std::vector<std::string> add = {"DISPLAY=" + screen_.Display};
+    for (const auto& [name, value] : ProxyEnvironment(Gateway.Url())) {
+      drop.push_back(name);
+      if (value) {
+        add.push_back(name + "=" + *value);
+      }
+    }
+    return {{WRENLY_PROGRAM}, Environment(drop, add), Dir.Path(), {}};
   }
 
   // Waits for the window with this title and gives it the focus, as there is no window manager
@@ -230,9 +233,13 @@ TEST_F(RealProgram, SendsWhatWasTypedAndLeavesTheFilesAsTheyWere) {
   // The focus starts on the recipient lookup.
   TypeAndSend("07700900123", "Hi there & caf\xC3\xA9");
   ASSERT_TRUE(gateway.WaitForRequests(1, kWait)) << "no request arrived";
-  EXPECT_EQ(gateway.Requests()[0].RequestLine,
-            "GET http://api.clickatell.com/http/sendmsg?user=user&password=secret"
+  const RecordedRequest request = gateway.Requests()[0];
+  EXPECT_TRUE(request.Tls) << "the password went out in clear text";
+  EXPECT_EQ(request.Tunnel, "api.clickatell.com:443");
+  EXPECT_EQ(request.RequestLine,
+            "GET /http/sendmsg?user=user&password=secret"
             "&api_id=3456789&to=07700900123&text=Hi+there+%26+caf%E9 HTTP/1.1");
+  EXPECT_EQ(request.Header("User-Agent"), "HARWICKDALE-Wrenly");
 
   ExitFromSend(wrenly);
   EXPECT_EQ(gateway.Requests().size(), 1u);
@@ -270,9 +277,9 @@ TEST_F(RealProgram, TypingOverAStoredAccountStoresAndSendsOnlyTheNewValues) {
   // Back on the recipient lookup.
   TypeAndSend("447700900123", "Hello");
   ASSERT_TRUE(gateway.WaitForRequests(1, kWait)) << "no request arrived";
-  EXPECT_EQ(gateway.Requests()[0].RequestLine,
-            "GET http://api.clickatell.com/http/sendmsg?user=newuser&password=newpass"
-            "&api_id=3456789&to=447700900123&text=Hello HTTP/1.1");
+  EXPECT_EQ(gateway.Requests()[0].Url(),
+            "https://api.clickatell.com/http/sendmsg?user=newuser&password=newpass"
+            "&api_id=3456789&to=447700900123&text=Hello");
 
   ExitFromSend(wrenly);
   EXPECT_EQ(dir.Read("gateways.csv"),

@@ -2,12 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
 #include "loopback_gateway.h"
+#include "temp_dir.h"
 
 namespace wrenly {
 namespace {
 
+using testing::GatewayCertificate;
 using testing::LoopbackGateway;
+using testing::ScopedEnvironment;
 using testing::ScopedProxy;
 
 TEST(EncodeQueryValue, FollowsTheThreeRulesForEveryByte) {
@@ -47,13 +55,13 @@ TEST(EncodeQueryValue, StopsAtTheFirstZeroByte) {
 
 TEST(GatewayUrl, FillsTheTemplatesEncodingOnlyTheMessage) {
   EXPECT_EQ(ClickatellUrl("me", "p&w=1", "3456", "+44 77", "Hi there & bye"),
-            "http://api.clickatell.com/http/sendmsg?user=me&password=p&w=1&api_id=3456"
+            "https://api.clickatell.com/http/sendmsg?user=me&password=p&w=1&api_id=3456"
             "&to=+44 77&text=Hi+there+%26+bye");
   EXPECT_EQ(KapowUrl("me", "pw", "0711", "50% off?"),
-            "http://www.kapow.co.uk/scripts/sendsms.php?username=me&password=pw&mobile=0711"
+            "https://www.kapow.co.uk/scripts/sendsms.php?username=me&password=pw&mobile=0711"
             "&sms=50%25+off%3F");
   EXPECT_EQ(KapowUrl("", "", "", ""),
-            "http://www.kapow.co.uk/scripts/sendsms.php?username=&password=&mobile=&sms=");
+            "https://www.kapow.co.uk/scripts/sendsms.php?username=&password=&mobile=&sms=");
 }
 
 class GatewayRequest : public ::testing::Test {
@@ -76,9 +84,12 @@ TEST_F(GatewayRequest, ClickatellGoesOutAsOneGetOfTheExactUrl) {
   EXPECT_EQ(ClickatellRequest("user & co", "pa ss#1", "3456", "+44 7700", "Hi & caf\xE9"),
             "ID: 5a3c");
   const auto& request = OnlyRequest();
+  EXPECT_TRUE(request.Tls);
+  EXPECT_EQ(request.Tunnel, "api.clickatell.com:443");
   EXPECT_EQ(request.RequestLine,
-            "GET http://api.clickatell.com/http/sendmsg?user=user%20&%20co&password=pa%20ss%231"
+            "GET /http/sendmsg?user=user%20&%20co&password=pa%20ss%231"
             "&api_id=3456&to=+44%207700&text=Hi+%26+caf%E9 HTTP/1.1");
+  EXPECT_EQ(request.Header("Host"), "api.clickatell.com");
   EXPECT_EQ(request.Header("User-Agent"), "HARWICKDALE-Wrenly");
 }
 
@@ -86,10 +97,12 @@ TEST_F(GatewayRequest, KapowGoesOutAsOneGetOfTheExactUrl) {
   gateway.SetReply({.Body = "OK 1"});
   EXPECT_EQ(KapowRequest("kuser", "kpw", "07700900123", "Line one\r\nLine two"), "OK 1");
   const auto& request = OnlyRequest();
-  EXPECT_EQ(request.Method, "GET");
-  EXPECT_EQ(request.Target,
-            "http://www.kapow.co.uk/scripts/sendsms.php?username=kuser&password=kpw"
-            "&mobile=07700900123&sms=Line+one%0D%0ALine+two");
+  EXPECT_TRUE(request.Tls);
+  EXPECT_EQ(request.Tunnel, "www.kapow.co.uk:443");
+  EXPECT_EQ(request.RequestLine,
+            "GET /scripts/sendsms.php?username=kuser&password=kpw"
+            "&mobile=07700900123&sms=Line+one%0D%0ALine+two HTTP/1.1");
+  EXPECT_EQ(request.Header("Host"), "www.kapow.co.uk");
   EXPECT_EQ(request.Header("User-Agent"), "HARWICKDALE-Wrenly");
 }
 
@@ -97,6 +110,56 @@ TEST_F(GatewayRequest, ReplyIsCutTo1024Bytes) {
   gateway.SetReply({.Body = std::string(3000, 'r')});
   EXPECT_EQ(KapowRequest("u", "p", "1", "m"), std::string(1024, 'r'));
 }
+
+// Whom the client trusts: the test authority (through CURL_CA_BUNDLE), the system's store alone,
+// or a bundle file that is not there.
+enum class Trust { TestAuthority, SystemStore, MissingBundle };
+
+struct UnverifiedCase {
+  const char* Name;
+  GatewayCertificate Certificate;
+  Trust Trusted;
+};
+
+void PrintTo(const UnverifiedCase& Case, std::ostream* Out) {
+  *Out << Case.Name;
+}
+
+class GatewayUnverified : public GatewayRequest,
+                          public ::testing::WithParamInterface<UnverifiedCase> {};
+
+// The tunnel opens, but the password never goes through it, encrypted or not, and nothing
+// falls back to http.
+TEST_P(GatewayUnverified, GivesEmptyReplyAndSendsNothing) {
+  const UnverifiedCase& c = GetParam();
+  testing::TempDir dir;
+  std::optional<std::string> bundle = testing::TestAuthorityFile().string();
+  if (c.Trusted == Trust::SystemStore) {
+    bundle.reset();
+  } else if (c.Trusted == Trust::MissingBundle) {
+    bundle = (dir / "missing.pem").string();
+  }
+  ScopedEnvironment trust({{"CURL_CA_BUNDLE", bundle}});
+  gateway.SetCertificate(c.Certificate);
+  gateway.SetReply({.Body = "ID: 5a3c"});
+  EXPECT_EQ(ClickatellRequest("user", "secret", "3456", "447700900123", "Hi"), "");
+  EXPECT_EQ(KapowRequest("kuser", "secret", "447700900123", "Hi"), "");
+  EXPECT_EQ(gateway.Tunnels(),
+            (std::vector<std::string>{"api.clickatell.com:443", "www.kapow.co.uk:443"}));
+  EXPECT_TRUE(gateway.Requests().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Certificates, GatewayUnverified,
+    ::testing::Values(
+        UnverifiedCase{"ForAnotherHost", GatewayCertificate::OtherHost, Trust::TestAuthority},
+        UnverifiedCase{"Expired", GatewayCertificate::Expired, Trust::TestAuthority},
+        UnverifiedCase{"FromAnUnknownAuthority", GatewayCertificate::UnknownAuthority,
+                       Trust::TestAuthority},
+        UnverifiedCase{"TestAuthorityUnknownToTheSystemStore", GatewayCertificate::Valid,
+                       Trust::SystemStore},
+        UnverifiedCase{"BundleFileMissing", GatewayCertificate::Valid, Trust::MissingBundle}),
+    [](const auto& Info) { return std::string(Info.param.Name); });
 
 TEST(GatewayFailure, UnreachableGatewayGivesEmptyReply) {
   ScopedProxy deadProxy("http://127.0.0.1:" + std::to_string(testing::UnusedPort()));
