@@ -69,10 +69,17 @@ class GatewayRequest : public ::testing::Test {
   LoopbackGateway gateway;
   ScopedProxy proxy{gateway.Url()};
 
-  const testing::RecordedRequest& OnlyRequest() {
+  // The one request that arrived, checked to have come encrypted, through a tunnel to Host,
+  // with the program's user agent.
+  const testing::RecordedRequest& OnlyRequestTo(const std::string& Host) {
     requests = gateway.Requests();
     EXPECT_EQ(requests.size(), 1u);
-    return requests.at(0);
+    const testing::RecordedRequest& request = requests.at(0);
+    EXPECT_TRUE(request.Tls);
+    EXPECT_EQ(request.Tunnel, Host + ":443");
+    EXPECT_EQ(request.Header("Host"), Host);
+    EXPECT_EQ(request.Header("User-Agent"), "HARWICKDALE-Wrenly");
+    return request;
   }
 
  private:
@@ -83,27 +90,17 @@ TEST_F(GatewayRequest, ClickatellGoesOutAsOneGetOfTheExactUrl) {
   gateway.SetReply({.Body = "ID: 5a3c"});
   EXPECT_EQ(ClickatellRequest("user & co", "pa ss#1", "3456", "+44 7700", "Hi & caf\xE9"),
             "ID: 5a3c");
-  const auto& request = OnlyRequest();
-  EXPECT_TRUE(request.Tls);
-  EXPECT_EQ(request.Tunnel, "api.clickatell.com:443");
-  EXPECT_EQ(request.RequestLine,
+  EXPECT_EQ(OnlyRequestTo("api.clickatell.com").RequestLine,
             "GET /http/sendmsg?user=user%20&%20co&password=pa%20ss%231"
             "&api_id=3456&to=+44%207700&text=Hi+%26+caf%E9 HTTP/1.1");
-  EXPECT_EQ(request.Header("Host"), "api.clickatell.com");
-  EXPECT_EQ(request.Header("User-Agent"), "HARWICKDALE-Wrenly");
 }
 
 TEST_F(GatewayRequest, KapowGoesOutAsOneGetOfTheExactUrl) {
   gateway.SetReply({.Body = "OK 1"});
   EXPECT_EQ(KapowRequest("kuser", "kpw", "07700900123", "Line one\r\nLine two"), "OK 1");
-  const auto& request = OnlyRequest();
-  EXPECT_TRUE(request.Tls);
-  EXPECT_EQ(request.Tunnel, "www.kapow.co.uk:443");
-  EXPECT_EQ(request.RequestLine,
+  EXPECT_EQ(OnlyRequestTo("www.kapow.co.uk").RequestLine,
             "GET /scripts/sendsms.php?username=kuser&password=kpw"
             "&mobile=07700900123&sms=Line+one%0D%0ALine+two HTTP/1.1");
-  EXPECT_EQ(request.Header("Host"), "www.kapow.co.uk");
-  EXPECT_EQ(request.Header("User-Agent"), "HARWICKDALE-Wrenly");
 }
 
 TEST_F(GatewayRequest, ReplyIsCutTo1024Bytes) {
