@@ -95,8 +95,8 @@ void TURLLabelRules::MouseLeave() {
 
 bool TURLLabelRules::LinkAvailable() {
   if (!available_) {
-    available_ = (linkType_ == ltHTTP || linkType_ == ltMailTo) && availability_ &&
-                 availability_(linkType_);
+    available_ =
+        (linkType_ == ltHTTP || linkType_ == ltMailTo) && availability_ && availability_(linkType_);
   }
   return *available_;
 }
@@ -105,8 +105,8 @@ std::optional<std::string> TURLLabelRules::ClickTarget() {
   if (linkType_ == ltNone) {
     return std::nullopt;
   }
-  const bool opens = labelType_ == TLabelType::Active ||
-                     (labelType_ == TLabelType::Auto && LinkAvailable());
+  const bool opens =
+      labelType_ == TLabelType::Active || (labelType_ == TLabelType::Auto && LinkAvailable());
   if (!opens) {
     return std::nullopt;
   }

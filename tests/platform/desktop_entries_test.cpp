@@ -59,7 +59,9 @@ TEST(DesktopEntry, DescribesNoApplicationWithoutTypeNameOrExecOrWhenHidden) {
       {"no Exec", "[Desktop Entry]\nType=Application\nName=X\n"},
       {"no Name", "[Desktop Entry]\nType=Application\nExec=x\n"},
       {"another group first", "[Other]\nType=Application\nName=X\nExec=x\n"},
-      {"not an entry at all", "\x7f" "ELF\x02\x01"},
+      {"not an entry at all",
+       "\x7f"
+       "ELF\x02\x01"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(ParseDesktopEntry(c.Text, "x.desktop"), std::nullopt) << c.Name;
@@ -102,9 +104,9 @@ TEST(ChooseApplications, ThoseForTheTypeFirstThenTheOthersThatMenusShow) {
     return TDesktopApplication{Id, Id, "", "x", std::move(Types), NoDisplay, Terminal};
   };
   const TApplicationChoice choice =
-      ChooseApplications({entry("a", {"text/plain"}), entry("b", {"text/rtf"}),
-                          entry("c", {}), entry("d", {"application/rtf"}, true),
-                          entry("e", {}, true), entry("f", {"text/rtf"}, false, true)},
+      ChooseApplications({entry("a", {"text/plain"}), entry("b", {"text/rtf"}), entry("c", {}),
+                          entry("d", {"application/rtf"}, true), entry("e", {}, true),
+                          entry("f", {"text/rtf"}, false, true)},
                          {"application/rtf", "text/rtf"});
   EXPECT_EQ(Ids(choice.ForType), (Words{"b", "d"}));
   EXPECT_EQ(Ids(choice.Others), (Words{"a", "c"}));
@@ -132,7 +134,8 @@ INSTANTIATE_TEST_SUITE_P(
         TExecCase{"NoPlaceAppendsIt", "viewer", Words{"viewer", "/opt/my docs/EULA.rtf"}},
         TExecCase{"OtherCodesDropped", "viewer %i --name %c %k %f",
                   Words{"viewer", "--name", "/opt/my docs/EULA.rtf"}},
-        TExecCase{"InsideAWord", "viewer --file=%f", Words{"viewer", "--file=/opt/my docs/EULA.rtf"}},
+        TExecCase{"InsideAWord", "viewer --file=%f",
+                  Words{"viewer", "--file=/opt/my docs/EULA.rtf"}},
         TExecCase{"Percent", "viewer --zoom=100%% %f",
                   Words{"viewer", "--zoom=100%", "/opt/my docs/EULA.rtf"}},
         TExecCase{"QuotedProgram", "\"/opt/my app/view\" \"a \\\"b\\\" \\\\c\" %f",
@@ -141,8 +144,7 @@ INSTANTIATE_TEST_SUITE_P(
                   Words{"sh", "-c", "view \"$0\"", "/opt/my docs/EULA.rtf"}},
         TExecCase{"UnclosedQuote", "\"viewer %f", std::nullopt},
         TExecCase{"StrayBackslash", "viewer %f \\", std::nullopt},
-        TExecCase{"Empty", "", std::nullopt},
-        TExecCase{"OnlyCodes", "%i %c", std::nullopt}),
+        TExecCase{"Empty", "", std::nullopt}, TExecCase{"OnlyCodes", "%i %c", std::nullopt}),
     [](const ::testing::TestParamInfo<TExecCase>& Info) { return Info.param.Name; });
 
 }  // namespace
