@@ -10,17 +10,21 @@ namespace {
 
 ShellRecorder* currentRecorder = nullptr;
 
-// xdg-open picks the desktop's own choice of program, for addresses and files alike. It is
-// started detached, so it outlives neither our wait nor our exit, and its output, and the
-// browser's chatter after it, go nowhere.
+// Programs are started detached, so they outlive neither our wait nor our exit, and their
+// output, a browser's chatter included, goes nowhere.
+bool StartDetached(const QString& Program, const QStringList& Arguments) {
+  QProcess process;
+  process.setProgram(Program);
+  process.setArguments(Arguments);
+  process.setStandardInputFile(QProcess::nullDevice());
+  process.setStandardOutputFile(QProcess::nullDevice());
+  process.setStandardErrorFile(QProcess::nullDevice());
+  return process.startDetached();
+}
+
+// xdg-open picks the desktop's own choice of program, for addresses and files alike.
 bool StartOpener(const QString& Target) {
-  QProcess opener;
-  opener.setProgram(QStringLiteral("xdg-open"));
-  opener.setArguments({Target});
-  opener.setStandardInputFile(QProcess::nullDevice());
-  opener.setStandardOutputFile(QProcess::nullDevice());
-  opener.setStandardErrorFile(QProcess::nullDevice());
-  return opener.startDetached();
+  return StartDetached(QStringLiteral("xdg-open"), {Target});
 }
 
 }  // namespace
@@ -46,6 +50,16 @@ bool ShellOpenFile(const QString& Path) {
   // An absolute path begins with "/", so it cannot pass for an option, and it means the same
   // file whatever directory the opener starts in.
   return StartOpener(QFileInfo(Path).absoluteFilePath());
+}
+
+bool ShellStartProgram(const QStringList& Command) {
+  if (Command.isEmpty() || Command.front().isEmpty()) {
+    return false;
+  }
+  if (currentRecorder != nullptr) {
+    return currentRecorder->Record({Command.front(), false, Command.mid(1)});
+  }
+  return StartDetached(Command.front(), Command.mid(1));
 }
 
 ShellRecorder::ShellRecorder() : previous_(currentRecorder) {

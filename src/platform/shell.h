@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -17,9 +18,14 @@ bool ShellOpenUrl(const QString& Url);
 // with the program associated with its type. True when that program could be started.
 bool ShellOpenFile(const QString& Path);
 
+// Starts Command (a program, looked up in PATH unless it holds a "/", and its arguments, each
+// passed as it is, blanks and all) and does not wait for it. True when the program started.
+bool ShellStartProgram(const QStringList& Command);
+
 struct ShellRequest {
-  QString Target;  // the address, or the path as it was given
+  QString Target;  // the address, the path as it was given, or the program started
   bool IsFile = false;
+  QStringList Arguments;  // a started program's arguments
 };
 
 // While one exists, requests are recorded here instead of handed to the system; the newest
@@ -38,6 +44,7 @@ class ShellRecorder {
  private:
   friend bool ShellOpenUrl(const QString&);
   friend bool ShellOpenFile(const QString&);
+  friend bool ShellStartProgram(const QStringList&);
   bool Record(ShellRequest Request);
 
   bool started_ = true;

@@ -93,6 +93,18 @@ TEST(Shell, HandsTheTargetToTheDesktopsOpenerAndDoesNotWaitForIt) {
   }
 }
 
+TEST(Shell, StartsAProgramWithEachArgumentWholeAndDoesNotWaitForIt) {
+  FakeOpener program;
+  const QString path = QString::fromStdString((program.Dir / "xdg-open").string());
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_TRUE(
+      ShellStartProgram({path, QStringLiteral("--edit"), QStringLiteral("/my docs/a.rtf")}));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
+  EXPECT_EQ(program.Arguments(), "--edit\n/my docs/a.rtf\n");
+  EXPECT_FALSE(ShellStartProgram({path + QStringLiteral(".missing"), QStringLiteral("x")}));
+  EXPECT_FALSE(ShellStartProgram({}));
+}
+
 TEST(Shell, SaysWhenNothingCouldBeStarted) {
   FakeOpener opener;
   // An address that the opener would take for an option, and nothing at all.
@@ -112,11 +124,14 @@ TEST(ShellRecorder, TakesTheRequestsInsteadOfTheSystemAndAnswersAsTold) {
     inner.SetStarted(false);
     EXPECT_FALSE(ShellOpenUrl(QStringLiteral("https://www.clickatell.com/sign-up/")));
     EXPECT_FALSE(ShellOpenFile(QStringLiteral("EndUserLicenseAgreement.rtf")));
-    ASSERT_EQ(inner.Requests().size(), 2u);
+    EXPECT_FALSE(ShellStartProgram({QStringLiteral("viewer"), QStringLiteral("/my docs/a.rtf")}));
+    ASSERT_EQ(inner.Requests().size(), 3u);
     EXPECT_EQ(inner.Requests()[0].Target, QStringLiteral("https://www.clickatell.com/sign-up/"));
     EXPECT_FALSE(inner.Requests()[0].IsFile);
     EXPECT_EQ(inner.Requests()[1].Target, QStringLiteral("EndUserLicenseAgreement.rtf"));
     EXPECT_TRUE(inner.Requests()[1].IsFile);
+    EXPECT_EQ(inner.Requests()[2].Target, QStringLiteral("viewer"));
+    EXPECT_EQ(inner.Requests()[2].Arguments, QStringList{QStringLiteral("/my docs/a.rtf")});
   }
   EXPECT_TRUE(ShellOpenUrl(QStringLiteral("https://www.kapow.co.uk/")));
   ASSERT_EQ(outer.Requests().size(), 1u);
