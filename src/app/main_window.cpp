@@ -22,6 +22,7 @@
 #include "contacts/contacts_dialog.h"
 #include "controls/db_lookup_combo_box.h"
 #include "controls/memo.h"
+#include "controls/program_pictures.h"
 #include "controls/text_guard.h"
 #include "gateway/gateway.h"
 #include "platform/application.h"

@@ -1,6 +1,5 @@
 #include "app/pictures.h"
 
-#include <QFont>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -17,38 +16,6 @@ QPixmap Blank(int Width, int Height) {
 }
 
 }  // namespace
-
-QPixmap LogoPicture() {
-  QPixmap pixmap = Blank(87, 16);
-  QPainter painter(&pixmap);
-  painter.setRenderHint(QPainter::Antialiasing);
-
-  // A speech bubble with its tail at the lower left.
-  QPainterPath bubble;
-  bubble.addRoundedRect(QRectF(1.5, 1.5, 17, 10), 3, 3);
-  QPainterPath tail;
-  tail.moveTo(4, 10);
-  tail.lineTo(3, 15);
-  tail.lineTo(9, 10);
-  tail.closeSubpath();
-  painter.setPen(Qt::NoPen);
-  painter.setBrush(kInk);
-  painter.drawPath(bubble.united(tail));
-  painter.setBrush(kPaper);
-  for (int dot = 0; dot < 3; ++dot) {
-    painter.drawEllipse(QPointF(5.5 + 4.5 * dot, 6.5), 1.3, 1.3);
-  }
-
-  QFont font(QStringLiteral("DejaVu Sans"));
-  font.setStyleHint(QFont::SansSerif);
-  font.setPixelSize(13);
-  font.setBold(true);
-  painter.setFont(font);
-  painter.setPen(kInk);
-  painter.drawText(QRect(22, 0, 65, 16), Qt::AlignLeft | Qt::AlignVCenter,
-                   QStringLiteral("Wrenly"));
-  return pixmap;
-}
 
 QPixmap ContactsPicture() {
   QPixmap pixmap = Blank(16, 16);

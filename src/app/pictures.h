@@ -2,11 +2,9 @@
 
 #include <QPixmap>
 
-// The main window's two pictures, drawn at start-up rather than shipped as files.
+// The main window's own picture, drawn at start-up rather than shipped as a file. The logo it
+// shares with the About box is in controls/program_pictures.h.
 namespace wrenly {
-
-// The logo: 87 × 16, transparent around a speech bubble and the name.
-QPixmap LogoPicture();
 
 // The contacts button's picture: 16 × 16, an address card.
 QPixmap ContactsPicture();

@@ -4,6 +4,8 @@
 #include <QScreen>
 #include <QStyle>
 
+#include "controls/program_pictures.h"
+
 namespace wrenly {
 
 TProgram::TProgram()
@@ -12,6 +14,8 @@ TProgram::TProgram()
       MsgSettingsFrm(std::make_unique<TMsgSettingsFrm>(*MainFrm.MessageMemo, &MainFrm)),
       AboutFrm(std::make_unique<TAboutFrm>(&MainFrm)) {
   MainFrm.SetDialogs({ContactsFrm.get(), SmsGwayFrm.get(), MsgSettingsFrm.get(), AboutFrm.get()});
+  // Every window without an icon of its own shows the program's, dialogs and boxes included.
+  QApplication::setWindowIcon(ProgramIcon());
 }
 
 TProgram::~TProgram() {

@@ -15,6 +15,7 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -132,6 +133,20 @@ TEST(ProgramStart, ShowsTheMainWindowCentredOnTheScreen) {
   program.Start();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&program.MainFrm));
   EXPECT_TRUE(CentredOn(program.MainFrm, QApplication::primaryScreen()->availableGeometry()));
+}
+
+TEST(Program, EveryWindowShowsTheProgramsIcon) {
+  TProgram program;
+  const QIcon icon = QApplication::windowIcon();
+  for (const QSize size : {QSize(16, 16), QSize(48, 48), QSize(256, 256)}) {
+    EXPECT_TRUE(icon.availableSizes().contains(size)) << size.width();
+  }
+  for (const QWidget* window : std::initializer_list<const QWidget*>{
+           &program.MainFrm, program.ContactsFrm.get(), program.SmsGwayFrm.get(),
+           program.MsgSettingsFrm.get(), program.AboutFrm.get()}) {
+    EXPECT_EQ(window->windowIcon().cacheKey(), icon.cacheKey())
+        << window->objectName().toStdString();
+  }
 }
 
 // A main window that counts its two hooks.
