@@ -1,0 +1,131 @@
+#include "controls/url_label.h"
+
+#include <QEnterEvent>
+#include <QMouseEvent>
+#include <QPalette>
+
+#include <stdexcept>
+#include <string>
+
+#include "platform/application.h"
+#include "platform/desktop_entries.h"
+#include "platform/qt_text.h"
+#include "platform/shell.h"
+
+namespace wrenly {
+namespace {
+
+// The desktop can open a kind of link when one of its applications declares the link's scheme;
+// that is where the desktop's opener looks for a program too.
+bool DesktopOpensLinks(TLinkType Type) {
+  const std::string scheme = Type == ltMailTo ? "x-scheme-handler/mailto" : "x-scheme-handler/http";
+  for (const TDesktopApplication& app : LoadApplications(ApplicationDirs())) {
+    if (OpensAnyOf(app, {scheme})) {
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+TURLLabel::TURLLabel(QWidget* Parent) : QLabel(Parent), rules_(DesktopOpensLinks) {
+  setTextFormat(Qt::PlainText);
+  setCursor(Qt::PointingHandCursor);
+  passiveFont_ = {font(), palette().color(QPalette::WindowText)};
+  linkFont_ = passiveFont_;
+  linkFont_.Font.setUnderline(true);
+  linkFont_.Color = Qt::blue;
+  ShowRules();
+}
+
+QString TURLLabel::URL() const {
+  return ToQString(rules_.URL());
+}
+
+void TURLLabel::SetURL(const QString& Value) {
+  rules_.SetURL(FromQString(Value));
+  ShowRules();
+}
+
+void TURLLabel::SetLinkType(TLinkType Value) {
+  rules_.SetLinkType(Value);
+}
+
+void TURLLabel::SetLabelType(TLabelType Value) {
+  rules_.SetLabelType(Value);
+  ShowRules();
+}
+
+void TURLLabel::SetShowPrefix(bool Value) {
+  rules_.SetShowPrefix(Value);
+  ShowRules();
+}
+
+void TURLLabel::SetURLAsHint(bool Value) {
+  rules_.SetURLAsHint(Value);
+  ShowRules();
+}
+
+void TURLLabel::SetCaption(const QString& Value) {
+  rules_.SetCaption(FromQString(Value));
+  ShowRules();
+}
+
+void TURLLabel::SetLinkFont(const TLabelFont& Value) {
+  linkFont_ = Value;
+  ShowRules();
+}
+
+void TURLLabel::SetPassiveFont(const TLabelFont& Value) {
+  passiveFont_ = Value;
+  ShowRules();
+}
+
+void TURLLabel::enterEvent(QEnterEvent* Event) {
+  QLabel::enterEvent(Event);
+  rules_.MouseEnter();
+  ShowRules();
+}
+
+void TURLLabel::leaveEvent(QEvent* Event) {
+  QLabel::leaveEvent(Event);
+  rules_.MouseLeave();
+  ShowRules();
+}
+
+void TURLLabel::mousePressEvent(QMouseEvent* Event) {
+  QLabel::mousePressEvent(Event);
+  pressed_ = Event->button() == Qt::LeftButton;
+}
+
+void TURLLabel::mouseReleaseEvent(QMouseEvent* Event) {
+  QLabel::mouseReleaseEvent(Event);
+  const bool click = pressed_ && Event->button() == Qt::LeftButton && rect().contains(Event->pos());
+  pressed_ = false;
+  if (click) {
+    RunGuarded([this] { Click(); });
+  }
+}
+
+void TURLLabel::Click() {
+  Q_EMIT OnClick();
+  if (const std::optional<std::string> address = rules_.ClickTarget()) {
+    // Nothing may happen for the user to see when no program can be started, so say so.
+    if (!ShellOpenUrl(ToQString(*address))) {
+      throw std::runtime_error("Cannot start a program to open " + *address);
+    }
+  }
+}
+
+void TURLLabel::ShowRules() {
+  setText(ToQString(rules_.Caption()));
+  setToolTip(ToQString(rules_.Hint()));
+  const TLabelFont& shown = rules_.ShowsLinkFont() ? linkFont_ : passiveFont_;
+  setFont(shown.Font);
+  QPalette colours = palette();
+  colours.setColor(QPalette::WindowText, shown.Color);
+  setPalette(colours);
+}
+
+}  // namespace wrenly
