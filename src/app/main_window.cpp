@@ -18,6 +18,7 @@
 #include <stdexcept>
 
 #include "about/about_dialog.h"
+#include "about/document_opener.h"
 #include "app/pictures.h"
 #include "contacts/contacts_dialog.h"
 #include "controls/db_lookup_combo_box.h"
@@ -300,11 +301,19 @@ void TMainFrm::MsgFmtMnuClick() {
 }
 
 void TMainFrm::EULAMnuClick() {
-  // Opens the agreement document from AppDir once the document opener exists.
+  OpenDocument(AppDir + std::string(kAgreementFileName));
 }
 
 void TMainFrm::AboutWrenlyMnuClick() {
   ShowModal(dialogs_.AboutFrm);
+}
+
+bool TMainFrm::OpenDocument(const std::string& Path) {
+  return wrenly::OpenDocument(this, Path);
+}
+
+void TMainFrm::OpenWith(const std::string& Path) {
+  wrenly::OpenWith(this, Path);
 }
 
 }  // namespace wrenly

@@ -110,6 +110,11 @@ class TMainFrm : public QMainWindow {
   void EULAMnuClick();
   void AboutWrenlyMnuClick();
 
+  // Opens the document at Path (file-system bytes) with the desktop's program for its type, or
+  // lets the user choose one (OpenWith) where there is none; true when the desktop's was started.
+  bool OpenDocument(const std::string& Path);
+  void OpenWith(const std::string& Path);
+
  protected:
   bool event(QEvent* Event) override;
   void showEvent(QShowEvent* Event) override;

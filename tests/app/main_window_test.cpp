@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <filesystem>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -20,7 +21,9 @@
 
 #include "controls/db_lookup_combo_box.h"
 #include "controls/memo.h"
+#include "fake_desktop.h"
 #include "platform/program_path.h"
+#include "platform/shell.h"
 #include "temp_dir.h"
 
 namespace wrenly {
@@ -146,6 +149,24 @@ TEST(MainFrm, StartupOptionsDoesNothing) {
   mainFrm.StartUpMnu->trigger();
   EXPECT_EQ(mainFrm.NumberCombo->currentText(), QStringLiteral("07700"));
   EXPECT_EQ(mainFrm.ResponseMemo->toPlainText(), QStringLiteral("Response code:"));
+}
+
+TEST(MainFrm, LicenseAgreementOpensTheAgreementBesideTheProgramEachTime) {
+  testing::FakeDesktop desktop;
+  desktop.AddEntry("viewer.desktop",
+                   testing::FakeDesktop::Entry("Viewer", "viewer %f", "application/rtf;"));
+  std::filesystem::create_directories(desktop.Dir / "my app");
+  desktop.Dir.Write("my app/EndUserLicenseAgreement.rtf", "{\\rtf1 Text.}");
+  TMainFrm mainFrm;
+  mainFrm.AppDir = (desktop.Dir / "my app").string() + "/";
+  ShellRecorder shell;
+  mainFrm.EULAMnu->trigger();
+  mainFrm.EULAMnu->trigger();
+  const QString path =
+      QString::fromStdString(mainFrm.AppDir) + QStringLiteral("EndUserLicenseAgreement.rtf");
+  ASSERT_EQ(shell.Requests().size(), 2u);
+  EXPECT_EQ(shell.Requests()[0].Target, path);
+  EXPECT_EQ(shell.Requests()[1].Target, path);
 }
 
 // Records the caption of a label each time it is painted.

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <system_error>
 
 namespace wrenly::testing {
 namespace {
@@ -24,6 +25,12 @@ void Restore(const char* Name, const std::optional<std::string>& Value) {
 FakeDesktop::FakeDesktop() : savedHome_(Save("XDG_DATA_HOME")), savedDirs_(Save("XDG_DATA_DIRS")) {
   std::filesystem::create_directories(Dir / "home/applications");
   std::filesystem::create_directories(Dir / "system/applications");
+  // The desktop's MIME database lives in the same data folders; without it no document type is
+  // known, so the fake desktop lends the system's.
+  std::error_code ignored;
+  if (std::filesystem::is_directory("/usr/share/mime", ignored)) {
+    std::filesystem::create_directory_symlink("/usr/share/mime", Dir / "system/mime", ignored);
+  }
   setenv("XDG_DATA_HOME", (Dir / "home").c_str(), 1);
   setenv("XDG_DATA_DIRS", (Dir / "system").c_str(), 1);
 }

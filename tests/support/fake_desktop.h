@@ -10,7 +10,8 @@ namespace wrenly::testing {
 
 // A desktop of a test's own making: for its life, XDG_DATA_HOME and XDG_DATA_DIRS name two
 // folders of a temporary directory ("home" and "system"), so the program sees only the
-// applications a test puts there. The variables are restored at the end.
+// applications a test puts there, and the system's MIME database. The variables are restored at
+// the end.
 class FakeDesktop {
  public:
   FakeDesktop();
