@@ -12,9 +12,11 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <thread>
 #include <vector>
 
 #include "child_process.h"
+#include "fake_desktop.h"
 #include "loopback_gateway.h"
 #include "temp_dir.h"
 
@@ -202,9 +204,55 @@ class RealProgram : public ::testing::Test {
     return rect;
   }
 
+  // Opens the main window's About menu with the pointer, as the menu bar has no key of its own,
+  // and chooses its item at Row (0: License Agreement, 1: About Harwickdale Wrenly).
+  void ChooseFromAboutMenu(const std::string& MainWindow, int Row) {
+    Xdotool({"mousemove", "--window", MainWindow, "10", "8", "click", "1"});
+    std::vector<std::string> keys = {"key", "--delay", "100", "Right", "Right"};
+    keys.insert(keys.end(), static_cast<std::size_t>(Row), "Down");
+    keys.push_back("Return");
+    Xdotool(keys);
+  }
+
+  // Whether a visible window with this title is still there after a short while.
+  bool WindowGone(const std::string& Title) {
+    for (auto waited = 0ms; waited < kWait; waited += 100ms) {
+      if (RunCommand({{"xdotool", "search", "--onlyvisible", "--name", Title}, screenEnv_}, kWait)
+              .ExitCode != 0) {
+        return true;
+      }
+      std::this_thread::sleep_for(100ms);
+    }
+    return false;
+  }
+
   VirtualScreen screen_;
   std::vector<std::string> screenEnv_;
 };
+
+// A program of the test's own in Dir, which writes the arguments it was started with, one a
+// line, to Dir/<Name>.args.
+std::string FakeProgram(const TempDir& Dir, const std::string& Name) {
+  const std::string args = (Dir / (Name + ".args")).string();
+  Dir.Write(Name, "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + args + ".part'\nmv '" + args +
+                      ".part' '" + args + "'\n");
+  std::filesystem::permissions(Dir / Name, std::filesystem::perms::owner_all);
+  return (Dir / Name).string();
+}
+
+// What the fake program Name of Dir was started with, once it has written it down.
+std::optional<std::string> ArgumentsOf(const TempDir& Dir, const std::string& Name) {
+  for (auto waited = 0ms; waited < kWait; waited += 50ms) {
+    if (Dir.Exists(Name + ".args")) {
+      return Dir.Read(Name + ".args");
+    }
+    std::this_thread::sleep_for(50ms);
+  }
+  return std::nullopt;
+}
+
+const std::string kAgreement =
+    (std::filesystem::path(WRENLY_PROGRAM).parent_path() / "EndUserLicenseAgreement.rtf").string();
 
 std::vector<std::string> Entries(const std::filesystem::path& Dir) {
   std::vector<std::string> names;
@@ -287,6 +335,55 @@ TEST_F(RealProgram, TypingOverAStoredAccountStoresAndSendsOnlyTheNewValues) {
             "KAPOW,kuser,kpass,,,\r\n"
             "CLICKATELL,newuser,newpass,,,3456789\r\n");
   EXPECT_EQ(dir.Read("defgway.csv"), kDefGway);
+}
+
+TEST_F(RealProgram, TheAboutBoxOpensFromTheMenuAndClosesWithEnter) {
+  TempDir dir;
+  LoopbackGateway gateway;
+  ChildProcess wrenly(ProgramIn(dir, gateway));
+  const std::string mainWindow = FocusWindow("^HARWICKDALE-Wrenly$");
+  ASSERT_FALSE(mainWindow.empty()) << "the main window did not appear";
+
+  ChooseFromAboutMenu(mainWindow, 1);
+  ASSERT_FALSE(FocusWindow("^About HARWICKDALE-Wrenly$").empty()) << "the About box did not open";
+  Xdotool({"key", "Return"});  // OK has the focus
+  EXPECT_TRUE(WindowGone("^About HARWICKDALE-Wrenly$"));
+  EXPECT_FALSE(wrenly.Wait(0ms).has_value()) << "the program ended";
+}
+
+TEST_F(RealProgram, TheAgreementGoesToTheDesktopsOpenerWhenTheDesktopHasAnRtfProgram) {
+  TempDir dir;
+  FakeDesktop desktop;
+  desktop.AddEntry("viewer.desktop", FakeDesktop::Entry("Viewer", "viewer %f", "text/rtf;"));
+  FakeProgram(dir, "xdg-open");
+  LoopbackGateway gateway;
+  ChildOptions options = ProgramIn(dir, gateway);
+  std::erase_if(options.Env,
+                [](const std::string& Variable) { return Variable.starts_with("PATH="); });
+  options.Env.push_back("PATH=" + dir.Path().string() + ":/usr/bin:/bin");
+  ChildProcess wrenly(options);
+  const std::string mainWindow = FocusWindow("^HARWICKDALE-Wrenly$");
+  ASSERT_FALSE(mainWindow.empty()) << "the main window did not appear";
+
+  ChooseFromAboutMenu(mainWindow, 0);
+  EXPECT_EQ(ArgumentsOf(dir, "xdg-open"), kAgreement + "\n");
+}
+
+TEST_F(RealProgram, WithoutAnRtfProgramTheAgreementOpensWithTheProgramChosen) {
+  TempDir dir;
+  FakeDesktop desktop;
+  desktop.AddEntry("reader.desktop",
+                   FakeDesktop::Entry("Reader", FakeProgram(dir, "reader") + " --view %f"));
+  LoopbackGateway gateway;
+  ChildProcess wrenly(ProgramIn(dir, gateway));
+  const std::string mainWindow = FocusWindow("^HARWICKDALE-Wrenly$");
+  ASSERT_FALSE(mainWindow.empty()) << "the main window did not appear";
+
+  ChooseFromAboutMenu(mainWindow, 0);
+  ASSERT_FALSE(FocusWindow("^Open With$").empty()) << "the Open With dialog did not open";
+  Xdotool({"key", "Return"});  // the first program is chosen, and OK is the default
+  EXPECT_EQ(ArgumentsOf(dir, "reader"), "--view\n" + kAgreement + "\n");
+  EXPECT_TRUE(WindowGone("^Open With$"));
 }
 
 }  // namespace
