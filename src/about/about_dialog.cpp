@@ -3,8 +3,6 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include <string>
-
 #include "controls/program_pictures.h"
 #include "controls/url_label.h"
 #include "platform/form_style.h"
