@@ -11,8 +11,8 @@
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <utility>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "child_process.h"
