@@ -127,6 +127,10 @@ void TMainFrm::CreateControls() {
   Connect(SendBtn, &QPushButton::clicked, this, &TMainFrm::SendBtnClick);
   Connect(Button, &QPushButton::clicked, this, &TMainFrm::ButtonClick);
   Connect(CloseBtn, &QPushButton::clicked, this, &TMainFrm::CloseBtnClick);
+
+  Tables.ContactsDS.OnCalcFields = [this](TDataSet&) { ContactsDSCalcFields(); };
+  Tables.ContactsDS.BeforePost = [this](TDataSet&) { ContactsDSBeforePost(); };
+  Tables.ContactsDS.AfterPost = [this](TDataSet&) { ContactsDSAfterPost(); };
 }
 
 void TMainFrm::CreateMenu() {
@@ -285,7 +289,37 @@ void TMainFrm::CloseBtnClick() {
 }
 
 void TMainFrm::ContactComboCloseUp() {
-  // Refills NumberCombo with the chosen contact's numbers once the lookup exists.
+  ShowNumbers(recipientNumbers_.AfterCloseUp(ContactCombo->Text()));
+}
+
+void TMainFrm::ContactsDSCalcFields() {
+  ComposeCalcFullName(Tables.ContactsDS);
+}
+
+void TMainFrm::ContactsDSBeforePost() {
+  recipientNumbers_.BeforePost();
+}
+
+void TMainFrm::ContactsDSAfterPost() {
+  ShowNumbers(recipientNumbers_.AfterPost(ContactCombo->Text()));
+}
+
+void TMainFrm::ShowNumbers(const std::optional<std::vector<std::string>>& Numbers) {
+  if (!Numbers) {
+    return;
+  }
+  // Filled out of sight and drawn once. A contact without numbers leaves the box empty: the
+  // number shown before belongs to someone else.
+  NumberCombo->setUpdatesEnabled(false);
+  NumberCombo->clear();
+  for (const std::string& number : *Numbers) {
+    NumberCombo->addItem(ToQString(number));
+  }
+  NumberCombo->setCurrentIndex(0);
+  if (Numbers->empty()) {
+    NumberCombo->setEditText(QString());
+  }
+  NumberCombo->setUpdatesEnabled(true);
 }
 
 void TMainFrm::ExitMnuClick() {

@@ -2,8 +2,11 @@
 
 #include <QMainWindow>
 
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "contacts/address_book.h"
 #include "table/wrenly_tables.h"
 
 class QAction;
@@ -104,6 +107,9 @@ class TMainFrm : public QMainWindow {
   void ButtonClick();
   void CloseBtnClick();
   void ContactComboCloseUp();
+  void ContactsDSCalcFields();
+  void ContactsDSBeforePost();
+  void ContactsDSAfterPost();
   void ExitMnuClick();
   void ProviderMnuClick();
   void MsgFmtMnuClick();
@@ -125,10 +131,15 @@ class TMainFrm : public QMainWindow {
   void CreateMenu();
   void SetCharacterCounter();
   void SendThroughDefaultProvider(const std::string& Number, const std::string& Message);
+  // Refills NumberCombo with Numbers and shows the first, or nothing when there are none; no
+  // list leaves it as it is.
+  void ShowNumbers(const std::optional<std::vector<std::string>>& Numbers);
   void FocusWindowChanged(QWindow* Window);
   static void ShowModal(QDialog* Dialog);
 
   TDialogs dialogs_;
+  // Which numbers NumberCombo offers after a post or a choice in ContactCombo.
+  TRecipientNumbers recipientNumbers_{Tables.ContactsDS};
   // Whether the main window is the program's current form: a dialog of the program taking the
   // focus clears it, while a message box or another program does not. FormActivate runs when it
   // turns back on, so an error box that FormActivate raised does not make it run again.

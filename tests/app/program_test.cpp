@@ -419,8 +419,9 @@ TEST_P(ProgramEndTables, WritesTheChangedTablesAndLeavesTheOthers) {
   // Written before the windows go, not by the tables' destructors.
   EXPECT_FALSE(mainFrm.Tables.ContactsDS.Active() || mainFrm.Tables.DefGway.Active() ||
                mainFrm.Tables.GatewaysDS.Active());
+  // The post stored the full name composed anew.
   EXPECT_EQ(files.Dir.Read("contacts.csv"),
-            kContactsHeader + "Anna,,Lee,Ann Lee,0770,,\r\nBob,,Day,Bob Day,0771,,\r\n");
+            kContactsHeader + "Anna,,Lee,Anna Lee,0770,,\r\nBob,,Day,Bob Day,0771,,\r\n");
   EXPECT_EQ(files.Dir.Read("gateways.csv"),
             kGatewaysHeader + "KAPOW,newuser,kpass,,,\r\nCLICKATELL,cuser,cpass,,,3456\r\n");
   EXPECT_EQ(files.Dir.Read("defgway.csv"), defGway);
