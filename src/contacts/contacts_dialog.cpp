@@ -1,15 +1,107 @@
 #include "contacts/contacts_dialog.h"
 
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+
+#include <initializer_list>
+
+#include "controls/db_access_navigator.h"
+#include "controls/db_edit.h"
+#include "controls/db_lookup_combo_box.h"
+#include "platform/application.h"
 #include "platform/form_style.h"
+#include "table/wrenly_tables.h"
 
 namespace wrenly {
+namespace {
+
+constexpr int kEditHeight = 21;
+
+}  // namespace
 
 TContactsFrm::TContactsFrm(TWrenlyTables& Tables, QWidget* Parent)
     : QDialog(Parent), tables_(Tables) {
   setObjectName(QStringLiteral("ContactsFrm"));
   setWindowTitle(QStringLiteral("ContactsFrm"));
   setFont(FormFont());
-  MakeSizeableDialog(this, QSize(316, 330));
+  MakeSizeableDialog(this, QSize(kWidth, kHeight));
+  CreateControls();
+}
+
+void TContactsFrm::CreateControls() {
+  TDataSource* contacts = &tables_.ContactsSRC;
+  GoToLbl = PlaceLabel(this, "GoToLbl", QStringLiteral("Go to..."), {16, 16});
+  ContactCombo = Place(new TDBLookupComboBox(this), "ContactCombo", {64, 12, 225, kEditHeight});
+  ContactCombo->SetListSource(contacts);
+  ContactCombo->SetKeyField("FULLNAME");
+  ContactCombo->SetListField("FULLNAME");
+
+  // The field names are matched ignoring letter case.
+  auto placeEdit = [this, contacts](const char* Name, const char* Field, int Top) {
+    auto* edit = Place(new TDBEdit(this), Name, {104, Top, 185, kEditHeight});
+    edit->SetDataSource(contacts);
+    edit->SetDataField(Field);
+    return edit;
+  };
+  FirstNameLbl = PlaceLabel(this, "FirstNameLbl", QStringLiteral("First Name:"), {16, 56});
+  FirstNameEdit = placeEdit("FirstNameEdit", "FirstName", 55);
+  MiddleNameLbl = PlaceLabel(this, "MiddleNameLbl", QStringLiteral("Middle Name:"), {16, 83});
+  MiddleNameEdit = placeEdit("MiddleNameEdit", "MiddleName", 79);
+  LastNameLbl = PlaceLabel(this, "LastNameLbl", QStringLiteral("Last Name:"), {16, 110});
+  LastNameEdit = placeEdit("LastNameEdit", "LastName", 106);
+  Mobile1Lbl = PlaceLabel(this, "Mobile1Lbl", QStringLiteral("Mobile 1:"), {16, 137});
+  Mobile1Edit = placeEdit("Mobile1Edit", "Mobile1", 133);
+  Mobile2Lbl = PlaceLabel(this, "Mobile2Lbl", QStringLiteral("Mobile2:"), {16, 164});
+  Mobille2Edit = placeEdit("Mobille2Edit", "Mobile2", 160);
+  Mobile3Lbl = PlaceLabel(this, "Mobile3Lbl", QStringLiteral("Mobile 3:"), {16, 192});
+  Mobile3Edit = placeEdit("Mobile3Edit", "Mobile3", 188);
+
+  DBAccessNavigator1 = Place(new TDBAccessNavigator(this), "DBAccessNavigator1", {8, 216, 289, 25});
+  DBAccessNavigator1->SetDataSource(contacts);
+
+  CloseBtn = Place(new QPushButton(QStringLiteral("&Close"), this), "CloseBtn", {114, 256, 75, 25});
+  // Not a default button: Enter pressed in a box, the record number box included, must not
+  // close the dialog. See keyPressEvent.
+  CloseBtn->setAutoDefault(false);
+
+  // The navigator bar takes no focus itself; its place in the order is its record number box.
+  QWidget* previous = ContactCombo;
+  for (QWidget* next : std::initializer_list<QWidget*>{
+           FirstNameEdit, MiddleNameEdit, LastNameEdit, Mobile1Edit, Mobille2Edit, Mobile3Edit,
+           DBAccessNavigator1->Control(nbRecNo), CloseBtn}) {
+    setTabOrder(previous, next);
+    previous = next;
+  }
+
+  Connect(CloseBtn, &QPushButton::clicked, this, [this] { accept(); });
+}
+
+void TContactsFrm::keyPressEvent(QKeyEvent* Event) {
+  // A focused button answers Enter as well as Space, as buttons do on a form; anywhere else
+  // Enter does nothing.
+  if (Event->key() == Qt::Key_Return || Event->key() == Qt::Key_Enter) {
+    if (CloseBtn->hasFocus()) {
+      CloseBtn->click();
+    }
+    Event->accept();
+    return;
+  }
+  QDialog::keyPressEvent(Event);
+}
+
+void TContactsFrm::done(int Result) {
+  if (isVisible()) {
+    RunGuarded([this] { FormClose(); });
+  }
+  QDialog::done(Result);
+}
+
+void TContactsFrm::FormClose() {
+  const TDataSetState state = tables_.ContactsDS.State();
+  if (state == dsEdit || state == dsInsert || state == dsSetKey) {
+    tables_.ContactsDS.Post();
+  }
 }
 
 }  // namespace wrenly
