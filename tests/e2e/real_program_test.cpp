@@ -171,6 +171,21 @@ class RealProgram : public ::testing::Test {
     return window;
   }
 
+  // Waits until no window with this title is shown; false when one still is after the wait.
+  bool WaitClosed(const std::string& Title) {
+    const auto deadline = std::chrono::steady_clock::now() + kWait;
+    while (std::chrono::steady_clock::now() < deadline) {
+      // xdotool ends with 1 when it finds no window.
+      const CommandResult found =
+          RunCommand({{"xdotool", "search", "--onlyvisible", "--name", Title}, screenEnv_}, kWait);
+      if (found.ExitCode == 1) {
+        return true;
+      }
+      std::this_thread::sleep_for(50ms);
+    }
+    return false;
+  }
+
   // From the main window's recipient lookup, through the tab order (lookup, contacts button,
   // number, Send, message, response box, Exit): types the number and the message, and Send.
   void TypeAndSend(const std::string& Number, const std::string& Message) {
@@ -384,6 +399,58 @@ TEST_F(RealProgram, WithoutAnRtfProgramTheAgreementOpensWithTheProgramChosen) {
   Xdotool({"key", "Return"});  // the first program is chosen, and OK is the default
   EXPECT_EQ(ArgumentsOf(dir, "reader"), "--view\n" + kAgreement + "\n");
   EXPECT_TRUE(WindowGone("^Open With$"));
+}
+
+// A new user from no files at all: a provider account, one contact with two numbers added in the
+// address book, the contact picked by name, and Send goes to the contact's first number.
+TEST_F(RealProgram, SendsToAContactAddedInTheAddressBookAndPickedByName) {
+  TempDir dir;
+  LoopbackGateway gateway;
+  gateway.SetReply({.Body = "ID: 9a3d"});
+  ChildProcess wrenly(ProgramIn(dir, gateway));
+  const std::string mainWindow = FocusWindow("^HARWICKDALE-Wrenly$");
+  ASSERT_FALSE(mainWindow.empty()) << "the main window did not appear";
+
+  // Options, Provider Setup; a letter in the selector chooses CLICKATELL and shows its page.
+  Xdotool({"mousemove", "--window", mainWindow, "10", "8", "click", "1"});
+  Xdotool({"key", "--delay", "100", "Right", "Return"});
+  ASSERT_FALSE(FocusWindow("^SMS Service Providers$").empty()) << "Provider Setup did not open";
+  Xdotool({"key", "--delay", "100", "Tab", "c"});
+  for (const char* text : {"user", "\t", "secret", "\t", "3456789"}) {
+    Xdotool({"type", "--delay", "30", text});
+  }
+  Xdotool({"key", "Return"});  // OK
+
+  // From the recipient lookup to the contacts button; the dialog opens on an empty table.
+  ASSERT_FALSE(FocusWindow("^HARWICKDALE-Wrenly$").empty());
+  Xdotool({"key", "Tab", "space"});
+  ASSERT_FALSE(FocusWindow("^ContactsFrm$").empty()) << "the contacts dialog did not open";
+  // Go to..., then first, middle and last name, then the numbers.
+  Xdotool({"key", "Tab"});
+  for (const char* text : {"Ann", "\t\t", "Lee", "\t", "447700900123", "\t", "447700900456"}) {
+    Xdotool({"type", "--delay", "30", text});
+  }
+  // A button's mnemonic clicks it only once its pressed look has shown: keys sent before the
+  // dialog is gone would reach it.
+  Xdotool({"key", "alt+c"});  // Close
+  ASSERT_TRUE(WaitClosed("^ContactsFrm$")) << "the contacts dialog did not close";
+
+  // The focus is back on the contacts button: the lookup before it, its list, the contact.
+  ASSERT_FALSE(FocusWindow("^HARWICKDALE-Wrenly$").empty());
+  Xdotool({"key", "--delay", "100", "shift+Tab", "alt+Down", "Home", "Return"});
+  // Contacts button, number, Send, message; then back to Send.
+  Xdotool({"key", "Tab", "Tab", "Tab", "Tab"});
+  Xdotool({"type", "--delay", "30", "Hello Ann"});
+  Xdotool({"key", "shift+Tab", "space"});
+  ASSERT_TRUE(gateway.WaitForRequests(1, kWait)) << "no request arrived";
+  EXPECT_EQ(gateway.Requests()[0].Url(),
+            "https://api.clickatell.com/http/sendmsg?user=user&password=secret"
+            "&api_id=3456789&to=447700900123&text=Hello+Ann");
+
+  ExitFromSend(wrenly);
+  EXPECT_EQ(dir.Read("contacts.csv"),
+            "FIRSTNAME,MIDDLENAME,LASTNAME,FULLNAME,MOBILE1,MOBILE2,MOBILE3\r\n"
+            "Ann,,Lee,Ann Lee,447700900123,447700900456,\r\n");
 }
 
 }  // namespace
