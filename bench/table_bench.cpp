@@ -1,5 +1,6 @@
 // Opening, editing and searching the contacts table for files of 100 to 100 000 records, with
-// `wc -l` over the same file as the floor: the least any reader of the whole file could take.
+// `wc -l` over the same file as the floor: the least any reader of the whole file could take;
+// and what a contact lookup does at each key over such a table.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -12,6 +13,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "contacts/address_book.h"
+#include "table/lookup_combo_logic.h"
 #include "table/wrenly_tables.h"
 
 extern char** environ;
@@ -63,20 +66,37 @@ class Files {
 
 Files files;
 
-void Configure(TCsvDataSet& Table, int Records) {
-  ConfigureContactsDS(Table);
-  Table.FileName = files.For(Records);
-  Table.OnCalcFields = [](TDataSet& t) {
-    t.FieldByName("CalcFullName")
-        .SetAsString(t.FieldByName("FIRSTNAME").AsString() + " " +
-                     t.FieldByName("LASTNAME").AsString());
+// The contacts table with the handlers the program gives it.
+struct Contacts {
+  explicit Contacts(int Records) {
+    ConfigureContactsDS(Table);
+    Table.FileName = files.For(Records);
+    Table.OnCalcFields = ComposeCalcFullName;
+    Table.BeforePost = [this](TDataSet&) { Numbers.BeforePost(); };
+  }
+  TCsvDataSet Table;
+  TRecipientNumbers Numbers{Table};
+};
+
+// A clock that stands still and timers that never fire: the lookup's search needs no more.
+class StillTime final : public TTimeSource {
+ public:
+  std::int64_t NowMs() const override { return 0; }
+  std::unique_ptr<TTimer> CreateTimer() override { return std::make_unique<StillTimer>(); }
+
+ private:
+  class StillTimer final : public TTimer {
+   public:
+    void Start(int /*IntervalMs*/) override {}
+    void Stop() override {}
+    bool Running() const override { return false; }
   };
-}
+};
 
 void OpenClose(benchmark::State& State) {
   const int records = static_cast<int>(State.range(0));
-  TCsvDataSet table;
-  Configure(table, records);
+  Contacts contacts(records);
+  TCsvDataSet& table = contacts.Table;
   for (auto _ : State) {
     table.Open();
     table.Close();
@@ -86,8 +106,8 @@ void OpenClose(benchmark::State& State) {
 
 void OpenEditClose(benchmark::State& State) {
   const int records = static_cast<int>(State.range(0));
-  TCsvDataSet table;
-  Configure(table, records);
+  Contacts contacts(records);
+  TCsvDataSet& table = contacts.Table;
   bool flip = false;
   for (auto _ : State) {
     table.Open();
@@ -102,8 +122,8 @@ void OpenEditClose(benchmark::State& State) {
 
 void LocateLast(benchmark::State& State) {
   const int records = static_cast<int>(State.range(0));
-  TCsvDataSet table;
-  Configure(table, records);
+  Contacts contacts(records);
+  TCsvDataSet& table = contacts.Table;
   table.Open();
   const std::string last = ContactName(records - 1);
   for (auto _ : State) {
@@ -111,6 +131,28 @@ void LocateLast(benchmark::State& State) {
     if (!table.Locate("FULLNAME", last)) {
       State.SkipWithError("not found");
     }
+  }
+  State.SetItemsProcessed(State.iterations() * records);
+}
+
+// A lookup on FULLNAME whose key is the last contact: opening its list finds the key's record,
+// and a typed letter that no name starts with searches every record in vain.
+void LookupDropDownAndSearch(benchmark::State& State) {
+  const int records = static_cast<int>(State.range(0));
+  Contacts contacts(records);
+  contacts.Table.Open();
+  TDataSource source;
+  source.SetDataSet(&contacts.Table);
+  StillTime time;
+  TLookupComboLogic lookup(time);
+  lookup.SetListSource(&source);
+  lookup.SetKeyField("FULLNAME");
+  lookup.SetListField("FULLNAME");
+  lookup.SetKeyValue(ContactName(records - 1));
+  for (auto _ : State) {
+    lookup.DropDown();
+    lookup.KeyDown({.Key = 'X', .Char = 'x'});
+    lookup.CloseUp(false);
   }
   State.SetItemsProcessed(State.iterations() * records);
 }
@@ -144,6 +186,7 @@ void Sizes(benchmark::internal::Benchmark* Bench) {
 BENCHMARK(OpenClose)->Apply(Sizes);
 BENCHMARK(OpenEditClose)->Apply(Sizes);
 BENCHMARK(LocateLast)->Apply(Sizes);
+BENCHMARK(LookupDropDownAndSearch)->Apply(Sizes);
 BENCHMARK(WcLines)->Apply(Sizes);
 
 }  // namespace
