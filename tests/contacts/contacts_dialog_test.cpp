@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "../table/table_test_support.h"
 #include "app/main_window.h"
 #include "controls/db_access_navigator.h"
 #include "controls/db_edit.h"
@@ -63,20 +64,7 @@ struct ContactsSetup {
 
   // Every stored record as its file line would hold it. Moves the cursor and settles an edit,
   // so it comes last.
-  std::vector<std::string> Records() {
-    std::vector<std::string> rows;
-    TDataSet& table = Contacts();
-    for (table.First(); !table.Eof(); table.Next()) {
-      std::string row;
-      for (int i = 0; i < table.FieldCount(); ++i) {
-        if (!table.Fields(i).Calculated()) {
-          row += (i > 0 ? "," : "") + table.Fields(i).AsString();
-        }
-      }
-      rows.push_back(row);
-    }
-    return rows;
-  }
+  std::vector<std::string> Records() { return testing::StoredRows(Contacts()); }
 
   testing::TempDir Dir;
   testing::ScopedCurrentDir Current{Dir.Path()};

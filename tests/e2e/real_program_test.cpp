@@ -171,6 +171,14 @@ class RealProgram : public ::testing::Test {
     return window;
   }
 
+  // Options, Provider Setup, from the main window; whether the dialog has the focus. The menu bar
+  // has no key of its own: a click opens the first menu, the keys do the rest.
+  bool OpenProviderSetup(const std::string& MainWindow) {
+    Xdotool({"mousemove", "--window", MainWindow, "10", "8", "click", "1"});
+    Xdotool({"key", "--delay", "100", "Right", "Return"});
+    return !FocusWindow("^SMS Service Providers$").empty();
+  }
+
   // Waits until no window with this title is shown; false when one still is after the wait.
   bool WaitClosed(const std::string& Title) {
     const auto deadline = std::chrono::steady_clock::now() + kWait;
@@ -325,10 +333,7 @@ TEST_F(RealProgram, TypingOverAStoredAccountStoresAndSendsOnlyTheNewValues) {
   ChildProcess wrenly(ProgramIn(dir, gateway));
   const std::string mainWindow = FocusWindow("^HARWICKDALE-Wrenly$");
   ASSERT_FALSE(mainWindow.empty()) << "the main window did not appear";
-  // The menu bar has no key of its own: a click opens the first menu, the keys do the rest.
-  Xdotool({"mousemove", "--window", mainWindow, "10", "8", "click", "1"});
-  Xdotool({"key", "--delay", "100", "Right", "Return"});  // Options, Provider Setup
-  ASSERT_FALSE(FocusWindow("^SMS Service Providers$").empty()) << "Provider Setup did not open";
+  ASSERT_TRUE(OpenProviderSetup(mainWindow)) << "Provider Setup did not open";
   // Ctrl+Tab turns to the CLICKATELL page; Tab enters the user name box with its text selected.
   Xdotool({"key", "--delay", "100", "ctrl+Tab", "Tab"});
   Xdotool({"type", "--delay", "30", "newuser"});
@@ -411,10 +416,8 @@ TEST_F(RealProgram, SendsToAContactAddedInTheAddressBookAndPickedByName) {
   const std::string mainWindow = FocusWindow("^HARWICKDALE-Wrenly$");
   ASSERT_FALSE(mainWindow.empty()) << "the main window did not appear";
 
-  // Options, Provider Setup; a letter in the selector chooses CLICKATELL and shows its page.
-  Xdotool({"mousemove", "--window", mainWindow, "10", "8", "click", "1"});
-  Xdotool({"key", "--delay", "100", "Right", "Return"});
-  ASSERT_FALSE(FocusWindow("^SMS Service Providers$").empty()) << "Provider Setup did not open";
+  ASSERT_TRUE(OpenProviderSetup(mainWindow)) << "Provider Setup did not open";
+  // A letter in the selector chooses CLICKATELL and shows its page.
   Xdotool({"key", "--delay", "100", "Tab", "c"});
   for (const char* text : {"user", "\t", "secret", "\t", "3456789"}) {
     Xdotool({"type", "--delay", "30", text});

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "../table/table_test_support.h"
 #include "app/main_window.h"
 #include "controls/db_combo_box.h"
 #include "controls/db_edit.h"
@@ -91,18 +92,7 @@ struct ProviderSetup {
 
   // Every account record as its file line would hold it. Moves the cursor and settles an edit,
   // so it comes last.
-  std::vector<std::string> Accounts() {
-    std::vector<std::string> rows;
-    TDataSet& table = MainFrm.Tables.GatewaysDS;
-    for (table.First(); !table.Eof(); table.Next()) {
-      std::string row;
-      for (int i = 0; i < table.FieldCount(); ++i) {
-        row += (i > 0 ? "," : "") + table.Fields(i).AsString();
-      }
-      rows.push_back(row);
-    }
-    return rows;
-  }
+  std::vector<std::string> Accounts() { return testing::StoredRows(MainFrm.Tables.GatewaysDS); }
 
   testing::TempDir Dir;
   testing::ScopedCurrentDir Current{Dir.Path()};

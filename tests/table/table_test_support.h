@@ -40,6 +40,22 @@ inline std::vector<std::string> Column(TDataSet& Table, std::string_view Field) 
   return values;
 }
 
+// Every record as its file line would hold it: the stored values in field order, joined by
+// commas, quotes and blanks aside. Moves the cursor and settles a pending edit.
+inline std::vector<std::string> StoredRows(TDataSet& Table) {
+  std::vector<std::string> rows;
+  for (Table.First(); !Table.Eof(); Table.Next()) {
+    std::string row;
+    for (int i = 0; i < Table.FieldCount(); ++i) {
+      if (!Table.Fields(i).Calculated()) {
+        row += (i > 0 ? "," : "") + Table.Fields(i).AsString();
+      }
+    }
+    rows.push_back(row);
+  }
+  return rows;
+}
+
 // The message of the Error that Call raises, or "(nothing raised)": the messages are what the
 // user reads, so tests compare them whole.
 template <typename Error, typename Function>
