@@ -16,6 +16,71 @@ bool IsBlank(char C) {
   return C == ' ' || C == '\t';
 }
 
+// Scans Line from the left: a double quote switches between outside and inside quotes, two
+// double quotes inside quotes stand for one, and a separator outside quotes starts the next
+// value, whose start AtValue is given. Returns whether the line ends inside quotes.
+template <typename Function>
+bool ScanCsvValues(std::string_view Line, char Separator, Function AtValue) {
+  const char* const begin = Line.data();
+  const char* const end = begin + Line.size();
+  bool inQuotes = false;
+  for (const char* p = begin; p != end; ++p) {
+    const char c = *p;
+    if (c == '"') {
+      if (inQuotes && p + 1 != end && p[1] == '"') {
+        ++p;
+      } else {
+        inQuotes = !inQuotes;
+      }
+    } else if (c == Separator && !inQuotes) {
+      AtValue(static_cast<std::size_t>(p - begin + 1));
+    }
+  }
+  return inQuotes;
+}
+
+// Appends Text enclosed in double quotes, each double quote doubled and every other character
+// given to Put.
+template <typename Function>
+void AppendQuoted(std::string& Out, std::string_view Text, Function Put) {
+  Out.push_back('"');
+  for (const char c : Text) {
+    if (c == '"') {
+      Out += "\"\"";
+    } else {
+      Put(Out, c);
+    }
+  }
+  Out.push_back('"');
+}
+
+// The characters of a quoted value: CR and LF become backslash sequences so that the record
+// stays on one line, a tab stays, and any other control character is dropped.
+void PutQuotedChar(std::string& Out, char C) {
+  switch (C) {
+    case '\r':
+      Out += "\\r";
+      break;
+    case '\n':
+      Out += "\\n";
+      break;
+    case '\t':
+      Out.push_back(C);
+      break;
+    default:
+      if (static_cast<unsigned char>(C) >= 32) {
+        Out.push_back(C);
+      }
+  }
+}
+
+std::string QuotedCsvValue(std::string_view Text) {
+  std::string out;
+  out.reserve(Text.size() + 2);
+  AppendQuoted(out, Text, PutQuotedChar);
+  return out;
+}
+
 }  // namespace
 
 void RaiseTooManyColumns() {
@@ -30,26 +95,25 @@ void RaiseLineTooLong(std::string_view Line) {
 int SplitCsvValues(std::string_view Line, char Separator, std::vector<std::uint16_t>& Starts) {
   Starts.push_back(0);
   int count = 1;
-  const char* const begin = Line.data();
-  const char* const end = begin + Line.size();
-  bool inQuotes = false;
-  for (const char* p = begin; p != end; ++p) {
-    const char c = *p;
-    if (c == '"') {
-      if (inQuotes && p + 1 != end && p[1] == '"') {
-        ++p;
-      } else {
-        inQuotes = !inQuotes;
-      }
-    } else if (c == Separator && !inQuotes) {
-      if (count == kMaxCsvColumns) {
-        RaiseTooManyColumns();
-      }
-      Starts.push_back(static_cast<std::uint16_t>(p - begin + 1));
-      ++count;
+  ScanCsvValues(Line, Separator, [&](std::size_t Start) {
+    if (count == kMaxCsvColumns) {
+      RaiseTooManyColumns();
     }
-  }
+    Starts.push_back(static_cast<std::uint16_t>(Start));
+    ++count;
+  });
   return count;
+}
+
+void AppendEmptyValues(std::string& Line, int Count, char Separator) {
+  std::size_t last = 0;
+  if (ScanCsvValues(Line, Separator, [&](std::size_t Start) { last = Start; })) {
+    std::string scratch;
+    const std::string value(DecodeCsvValue(std::string_view(Line).substr(last), scratch));
+    Line.resize(last);
+    AppendQuoted(Line, value, [](std::string& Out, char C) { Out.push_back(C); });
+  }
+  Line.append(static_cast<std::size_t>(Count), Separator);
 }
 
 TRecordLine::TRecordLine() : data_(""), size_(0), count_(1), starts_(kFirstStart) {}
@@ -91,7 +155,11 @@ std::string_view TRecordLine::Value(int Position, std::string& Scratch) const {
   if (Position < 0 || Position >= ValueCount()) {
     return {};
   }
-  std::string_view value = RawValue(Position);
+  return DecodeCsvValue(RawValue(Position), Scratch);
+}
+
+std::string_view DecodeCsvValue(std::string_view Raw, std::string& Scratch) {
+  std::string_view value = Raw;
   while (!value.empty() && IsBlank(value.front())) {
     value.remove_prefix(1);
   }
@@ -123,7 +191,7 @@ std::string TRecordLine::Value(int Position) const {
 void TRecordLine::SetValue(int Position, std::string_view Text, char Separator) {
   std::string text(this->Text());
   if (Position >= ValueCount()) {
-    text.append(static_cast<std::size_t>(Position - ValueCount() + 1), Separator);
+    AppendEmptyValues(text, Position - ValueCount() + 1, Separator);
   }
   const TRecordLine extended(std::move(text), Separator);
   const std::string_view old = extended.RawValue(Position);
@@ -143,34 +211,7 @@ std::string EncodeCsvValue(std::string_view Text, char Separator) {
   const bool quoted = std::any_of(Text.begin(), Text.end(), [Separator](char c) {
     return c == Separator || c == '\r' || c == '\n' || c == '"';
   });
-  if (!quoted) {
-    return std::string(Text);
-  }
-  std::string out;
-  out.reserve(Text.size() + 2);
-  out.push_back('"');
-  for (const char c : Text) {
-    switch (c) {
-      case '"':
-        out += "\"\"";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\t':
-        out.push_back(c);
-        break;
-      default:
-        if (static_cast<unsigned char>(c) >= 32) {
-          out.push_back(c);
-        }
-    }
-  }
-  out.push_back('"');
-  return out;
+  return quoted ? QuotedCsvValue(Text) : std::string(Text);
 }
 
 }  // namespace wrenly

@@ -21,6 +21,16 @@ inline constexpr std::size_t kCsvLineTooLong = 2047;
 // has more than kMaxCsvColumns values.
 int SplitCsvValues(std::string_view Line, char Separator, std::vector<std::uint16_t>& Starts);
 
+// Appends Count empty values to Line. A line that ends inside a double quote that never closes
+// would take the separators into its last value: that value is first written closed (in quotes,
+// its double quotes doubled), so it reads as it did and the new values count.
+void AppendEmptyValues(std::string& Line, int Count, char Separator);
+
+// One value's text as a line holds it, decoded: blanks and tabs around it removed, and enclosing
+// double quotes removed with the doubled quotes inside undoubled. The view points into Raw, or
+// into Scratch when quotes had to be undoubled.
+std::string_view DecodeCsvValue(std::string_view Raw, std::string& Scratch);
+
 class TRecordLine {
  public:
   // A line of one empty value.
@@ -45,16 +55,15 @@ class TRecordLine {
   // At least 1: an empty line holds one empty value.
   int ValueCount() const { return count_; }
 
-  // The value at Position, decoded: blanks and tabs around it removed, and enclosing double
-  // quotes removed with the doubled quotes inside undoubled. Empty when the line has no such
-  // value. The view points into the line, or into Scratch when quotes had to be undoubled.
+  // The value at Position, decoded (DecodeCsvValue); empty when the line has no such value. The
+  // view points into the line, or into Scratch.
   std::string_view Value(int Position, std::string& Scratch) const;
   std::string Value(int Position) const;
 
   // Replaces the value at Position by Text as EncodeCsvValue writes it; every other value keeps
-  // its text. A line without that position is first extended with empty values. Raises
-  // ECsvDataSetError, leaving the line as it was, when the line would grow too long to be read
-  // back.
+  // its text. A line without that position is first extended with empty values
+  // (AppendEmptyValues). Raises ECsvDataSetError, leaving the line as it was, when the line would
+  // grow too long to be read back.
   void SetValue(int Position, std::string_view Text, char Separator);
 
  private:

@@ -168,7 +168,9 @@ TCsvContent ReadCsvText(std::string Text, const std::vector<std::string>& Column
         std::string extended;
         extended.reserve(body.size() + body.size() / 4);
         ForEachLine(body, [&](std::string_view line) {
-          extended.append(line).append(missing, separator).push_back('\n');
+          std::string grown(line);
+          AppendEmptyValues(grown, static_cast<int>(missing), separator);
+          extended.append(grown).push_back('\n');
         });
         text = std::move(extended);
         body = text;

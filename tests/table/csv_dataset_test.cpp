@@ -159,6 +159,59 @@ TEST_F(CsvTableFile, AHeaderInAnotherOrderIsWrittenBackWithItsValues) {
   EXPECT_EQ(Column(*table, "USERNAME"), (std::vector<std::string>{"me", ""}));
 }
 
+// Each value of every record, stored fields in order. Moves the cursor.
+std::vector<std::vector<std::string>> Rows(TCsvDataSet& Table) {
+  std::vector<std::vector<std::string>> rows;
+  for (Table.First(); !Table.Eof(); Table.Next()) {
+    std::vector<std::string>& row = rows.emplace_back();
+    for (int i = 0; i < Table.FieldCount(); ++i) {
+      if (!Table.Fields(i).Calculated()) {
+        row.push_back(Table.Fields(i).AsString());
+      }
+    }
+  }
+  return rows;
+}
+
+// Lines that end inside a double quote that never closes: a hand-edited contact with an inch
+// mark, and an account file whose header lacks columns, so reading adds their empty values.
+TEST_F(CsvTableFile, EditingALineThatEndsInsideAQuoteKeepsItsOtherValues) {
+  const struct {
+    const char* Name;
+    void (&Configure)(TCsvDataSet&);
+    std::string Text;
+    const char* Field;
+    std::vector<std::string> Before;
+  } cases[] = {
+      {"contact with an inch mark", ConfigureContactsDS,
+       kContactHeader + "Bob,,Smith,Bob 5\" Smith,+447700900001\r\nAnn,,Lee,,0711\r\n", "MOBILE2",
+       {"Bob", "", "Smith", "Bob 5\" Smith,+447700900001", "", "", ""}},
+      {"header lacking columns", ConfigureGatewaysDS,
+       "GATEWAY,USERNAME\r\nKAPOW,bob \"the\r\nCLICKATELL,ann\r\n", "APIID",
+       {"KAPOW", "bob \"the", "", "", "", ""}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TCsvDataSet table;
+    c.Configure(table);
+    dir.Write(table.FileName, c.Text);
+    table.Open();
+    const auto before = Rows(table);
+    ASSERT_EQ(before.size(), 2u);
+    EXPECT_EQ(before[0], c.Before);
+    table.First();
+    table.Edit();
+    table.FieldByName(c.Field).SetAsString("07700 \"900\"");
+    table.Post();
+    table.Close();
+    table.Open();
+    auto expected = before;
+    expected[0][static_cast<std::size_t>(table.FieldByName(c.Field).Index())] = "07700 \"900\"";
+    EXPECT_EQ(Rows(table), expected);
+    table.Close();
+  }
+}
+
 TEST_F(CsvTableFile, CancelledWritesAndDeletionsStillRewriteTheFile) {
   const std::string bytes = kGatewayHeader + "KAPOW,me,,,,\r\n";
   dir.Write("gateways.csv", bytes);

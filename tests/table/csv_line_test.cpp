@@ -137,6 +137,33 @@ TEST(RecordLine, WrittenValuesReadBackAsTheyWereWritten) {
   }
 }
 
+// A hand-edited line whose last value opens a double quote that never closes: that value runs
+// to the end of the line, and a separator added after it would be taken into it.
+TEST(RecordLine, WritingIntoALineThatEndsInsideAQuoteKeepsEveryOtherValue) {
+  const TRecordLine hand("Bob,,Smith,Bob 5\" Smith,+447700900001", ',');
+  ASSERT_EQ(hand.ValueCount(), 4);
+  for (int position = 0; position < 7; ++position) {
+    TRecordLine line = hand;
+    line.SetValue(position, "0711 \"x\"", ',');
+    EXPECT_EQ(line.Value(position), "0711 \"x\"") << "written @" << position;
+    for (int other = 0; other < 7; ++other) {
+      if (other != position) {
+        EXPECT_EQ(line.Value(other), hand.Value(other)) << "written @" << position << ", read @"
+                                                        << other;
+      }
+    }
+  }
+  // Values that are themselves quoted, and one holding nothing but the quote.
+  for (const std::string_view text : {"a,\"b\"c\" d", "a,\"", "a,\t\"b\x01\"\"c \t"}) {
+    const TRecordLine open{std::string(text), ','};
+    TRecordLine line = open;
+    line.SetValue(3, "z", ',');
+    EXPECT_EQ(line.Value(1), open.Value(1)) << text;
+    EXPECT_EQ(line.Value(3), "z") << text;
+    EXPECT_EQ(line.ValueCount(), 4) << text;
+  }
+}
+
 TEST(RecordLine, ACopyKeepsItsTextWhenTheOriginalChangesOrGoes) {
   auto line = std::make_unique<TRecordLine>("a,b", ',');
   TRecordLine copy = *line;
