@@ -197,7 +197,9 @@ void TRecordLine::SetValue(int Position, std::string_view Text, char Separator) 
   const std::string_view old = extended.RawValue(Position);
   std::string changed(
       extended.Text().substr(0, static_cast<std::size_t>(old.data() - extended.data_)));
-  changed += EncodeCsvValue(Text, Separator);
+  // A line beginning with ">>" is a comment to the reader: the record would vanish.
+  changed += Position == 0 && Text.starts_with(">>") ? QuotedCsvValue(Text)
+                                                      : EncodeCsvValue(Text, Separator);
   changed +=
       extended.Text().substr(static_cast<std::size_t>(old.data() - extended.data_) + old.size());
   // Checked before anything changes: a longer line would make the whole file unreadable.

@@ -62,8 +62,9 @@ class TRecordLine {
 
   // Replaces the value at Position by Text as EncodeCsvValue writes it; every other value keeps
   // its text. A line without that position is first extended with empty values
-  // (AppendEmptyValues). Raises ECsvDataSetError, leaving the line as it was, when the line would
-  // grow too long to be read back.
+  // (AppendEmptyValues). A first value beginning with ">>" is always quoted, since a line that
+  // begins so is not read as a record. Raises ECsvDataSetError, leaving the line as it was, when
+  // the line would grow too long to be read back.
   void SetValue(int Position, std::string_view Text, char Separator);
 
  private:

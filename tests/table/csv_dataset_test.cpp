@@ -212,6 +212,17 @@ TEST_F(CsvTableFile, EditingALineThatEndsInsideAQuoteKeepsItsOtherValues) {
   }
 }
 
+TEST_F(CsvTableFile, AFirstValueBeginningWithTwoAnglesIsStillARecordAfterTheWrite) {
+  auto table = Opened(ConfigureDefGway);
+  table->Insert();
+  table->FieldByName("GATEWATY").SetAsString(">>KAPOW");
+  table->Post();
+  table->Close();
+  EXPECT_EQ(dir.Read("defgway.csv"), "GATEWATY\r\n\">>KAPOW\"\r\n");
+  table->Open();
+  EXPECT_EQ(Column(*table, "GATEWATY"), (std::vector<std::string>{">>KAPOW"}));
+}
+
 TEST_F(CsvTableFile, CancelledWritesAndDeletionsStillRewriteTheFile) {
   const std::string bytes = kGatewayHeader + "KAPOW,me,,,,\r\n";
   dir.Write("gateways.csv", bytes);

@@ -164,6 +164,17 @@ TEST(RecordLine, WritingIntoALineThatEndsInsideAQuoteKeepsEveryOtherValue) {
   }
 }
 
+TEST(RecordLine, AFirstValueBeginningWithTwoAnglesIsQuotedSoTheLineStaysARecord) {
+  TRecordLine line("KAPOW,me", ',');
+  line.SetValue(0, ">>KAPOW", ',');
+  EXPECT_EQ(line.Text(), "\">>KAPOW\",me");
+  EXPECT_EQ(line.Value(0), ">>KAPOW");
+  line.SetValue(1, ">>me", ',');  // only the start of a line makes it a comment
+  EXPECT_EQ(line.Text(), "\">>KAPOW\",>>me");
+  line.SetValue(0, ">x>", ',');
+  EXPECT_EQ(line.Text(), ">x>,>>me");
+}
+
 TEST(RecordLine, ACopyKeepsItsTextWhenTheOriginalChangesOrGoes) {
   auto line = std::make_unique<TRecordLine>("a,b", ',');
   TRecordLine copy = *line;
