@@ -43,6 +43,10 @@ void TCsvDataSet::InternalOpen() {
     BindField(field, static_cast<int>(column - columns.begin()));
   }
   path_ = ResolvePath();
+  if (LoadsFromFile || SavesChanges) {
+    // Copies left by a program killed while writing would pile up, passwords and all.
+    RemoveStaleTemporaryCopies(path_);
+  }
   TCsvContent content;
   if (LoadsFromFile && FileExists(path_)) {
     content = ReadCsvText(ReadWholeFile(path_), columns, format_, FileName);

@@ -199,7 +199,7 @@ void TRecordLine::SetValue(int Position, std::string_view Text, char Separator) 
       extended.Text().substr(0, static_cast<std::size_t>(old.data() - extended.data_)));
   // A line beginning with ">>" is a comment to the reader: the record would vanish.
   changed += Position == 0 && Text.starts_with(">>") ? QuotedCsvValue(Text)
-                                                      : EncodeCsvValue(Text, Separator);
+                                                     : EncodeCsvValue(Text, Separator);
   changed +=
       extended.Text().substr(static_cast<std::size_t>(old.data() - extended.data_) + old.size());
   // Checked before anything changes: a longer line would make the whole file unreadable.

@@ -1,12 +1,16 @@
 #include "table/file_io.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 
 #include "table/db_errors.h"
 
@@ -62,6 +66,76 @@ void SyncDirectory(const std::filesystem::path& Dir) {
     static_cast<void>(::fsync(fd));
     ::close(fd);
   }
+}
+
+// The file a write of Path replaces, beside which its temporary copy is made: Path itself, or
+// the file a symbolic link at Path names, so the link stays a link.
+std::filesystem::path ReplacedFile(const std::string& Path) {
+  namespace fs = std::filesystem;
+  fs::path target(Path);
+  std::error_code ec;
+  if (fs::is_symlink(target, ec)) {
+    fs::path resolved = fs::weakly_canonical(target, ec);
+    if (!ec) {
+      target = std::move(resolved);
+    }
+  }
+  return target;
+}
+
+std::filesystem::path DirectoryOf(const std::filesystem::path& File) {
+  const std::filesystem::path dir = File.parent_path();
+  return dir.empty() ? std::filesystem::path(".") : dir;
+}
+
+// The temporary copy's name without its six random characters: ".<name>.".
+std::string TemporaryPrefix(const std::filesystem::path& File) {
+  return "." + File.filename().string() + ".";
+}
+
+// Whether Name is a temporary copy made with Prefix: mkostemp fills in six letters and digits.
+bool IsTemporaryCopy(std::string_view Name, std::string_view Prefix) {
+  if (Name.size() != Prefix.size() + 6 || !Name.starts_with(Prefix)) {
+    return false;
+  }
+  Name.remove_prefix(Prefix.size());
+  return std::all_of(Name.begin(), Name.end(), [](char C) {
+    return (C >= 'A' && C <= 'Z') || (C >= 'a' && C <= 'z') || (C >= '0' && C <= '9');
+  });
+}
+
+// Locks the temporary copy open on Fd for as long as it is written: the lock is how the next open
+// of the table tells a copy being written from one left by a killed program, and it goes with
+// the process however that ends. Where the file system has no locks the copy is written
+// unlocked, and no sweep can lock it either. False when the copy was removed before the lock was
+// taken, as a table opening in another program at that very moment may do.
+bool LockTemporaryCopy(int Fd) {
+  while (::flock(Fd, LOCK_EX) != 0 && errno == EINTR) {
+  }
+  struct stat status {};
+  return ::fstat(Fd, &status) != 0 || status.st_nlink > 0;
+}
+
+// Removes the copy called Name in the directory Dir if it is ours and no running program holds
+// its lock. It is unlinked while we hold the lock, and only if the name still leads to the file
+// we locked.
+void RemoveIfStale(int Dir, const char* Name) {
+  struct stat named {};
+  if (::fstatat(Dir, Name, &named, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(named.st_mode) ||
+      named.st_uid != ::geteuid()) {
+    return;
+  }
+  const int fd = ::openat(Dir, Name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    return;
+  }
+  struct stat locked {};
+  if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &locked) == 0 &&
+      ::fstatat(Dir, Name, &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == locked.st_dev &&
+      named.st_ino == locked.st_ino) {
+    static_cast<void>(::unlinkat(Dir, Name, 0));
+  }
+  ::close(fd);
 }
 
 }  // namespace
@@ -122,14 +196,9 @@ std::string ReadWholeFile(const std::string& Path) {
 void ReplaceFileContents(const std::string& Path, std::string_view Bytes,
                          const std::function<void(const std::string& TempPath)>& BeforeRename) {
   namespace fs = std::filesystem;
-  fs::path target(Path);
+  const fs::path target = ReplacedFile(Path);
+  const fs::path dir = DirectoryOf(target);
   std::error_code ec;
-  if (fs::is_symlink(target, ec)) {
-    fs::path resolved = fs::weakly_canonical(target, ec);
-    if (!ec) {
-      target = std::move(resolved);
-    }
-  }
   // Only a file is replaced: a pipe, device or socket at the path is left as it is. (The rename
   // never opens what it replaces, so one appearing meanwhile cannot block the write.)
   struct stat old {};
@@ -137,53 +206,75 @@ void ReplaceFileContents(const std::string& Path, std::string_view Bytes,
   if (exists && !NotAFileReason(old).empty()) {
     RaiseCreateError(Path, NotAFileReason(old));
   }
-  fs::path dir = target.parent_path();
-  if (dir.empty()) {
-    dir = ".";
-  }
   fs::create_directories(dir, ec);
   if (ec) {
     RaiseCreateError(Path, ec.value());
   }
 
-  std::string tempName = target.filename().string();
-  tempName.insert(0, 1, '.');
-  tempName += ".XXXXXX";
-  std::string temp = (dir / tempName).string();
-  const int fd = ::mkostemp(temp.data(), O_CLOEXEC);  // exclusive, mode 0600
-  if (fd < 0) {
-    RaiseCreateError(Path, errno);
+  const std::string pattern = (dir / (TemporaryPrefix(target) + "XXXXXX")).string();
+  std::string temp;
+  int fd = -1;
+  // A copy swept away before its lock was taken is made again; a few tries are plenty, since
+  // the sweep removes only what it finds unlocked.
+  for (int tries = 0; fd < 0; ++tries) {
+    temp = pattern;
+    fd = ::mkostemp(temp.data(), O_CLOEXEC);  // exclusive, mode 0600
+    if (fd < 0) {
+      RaiseCreateError(Path, errno);
+    }
+    if (!LockTemporaryCopy(fd)) {
+      ::close(fd);
+      fd = -1;
+      if (tries == 4) {
+        RaiseCreateError(Path, ENOENT);
+      }
+    }
   }
   if (exists) {
     // Keep the old file's permissions and, where allowed, its owner.
     static_cast<void>(::fchmod(fd, old.st_mode & 07777));
     static_cast<void>(::fchown(fd, old.st_uid, old.st_gid));
   }
+  // The copy stays open, and so locked, until it has taken the file's place.
   bool ok = WriteAll(fd, Bytes) && ::fsync(fd) == 0;
   int error = ok ? 0 : errno;
-  if (::close(fd) != 0 && ok) {
+  if (ok && BeforeRename) {
+    try {
+      BeforeRename(temp);
+    } catch (...) {
+      ::unlink(temp.c_str());
+      ::close(fd);
+      throw;
+    }
+  }
+  if (ok && ::rename(temp.c_str(), target.c_str()) != 0) {
     ok = false;
     error = errno;
   }
-  if (ok) {
-    if (BeforeRename) {
-      try {
-        BeforeRename(temp);
-      } catch (...) {
-        ::unlink(temp.c_str());
-        throw;
-      }
-    }
-    if (::rename(temp.c_str(), target.c_str()) != 0) {
-      ok = false;
-      error = errno;
-    }
-  }
   if (!ok) {
     ::unlink(temp.c_str());
+  }
+  // The bytes are on the disk since the sync: closing can no longer lose them.
+  ::close(fd);
+  if (!ok) {
     RaiseCreateError(Path, error);
   }
   SyncDirectory(dir);
+}
+
+void RemoveStaleTemporaryCopies(const std::string& Path) {
+  const std::filesystem::path target = ReplacedFile(Path);
+  const std::string prefix = TemporaryPrefix(target);
+  const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(DirectoryOf(target).c_str()),
+                                                &::closedir);
+  if (!dir) {
+    return;
+  }
+  while (const dirent* entry = ::readdir(dir.get())) {
+    if (IsTemporaryCopy(entry->d_name, prefix)) {
+      RemoveIfStale(::dirfd(dir.get()), entry->d_name);
+    }
+  }
 }
 
 }  // namespace wrenly

@@ -21,15 +21,20 @@ std::string ReadWholeFile(const std::string& Path);
 // A new file is readable and writable by its owner only; an existing one keeps its permissions
 // (the temporary file has them from the start), and a symbolic link keeps pointing at the file
 // it names. On any failure the temporary file is removed, the old file stays as it was, and
-// EFCreateError 'Cannot create file "<Path>". <reason>' is raised. A temporary file left by a
-// program killed before the rename is never read as a table; it stays until removed by hand,
-// since another running copy of the program might still be writing it. Something other than a
-// regular file at Path (a named pipe, device, socket or directory) is not replaced: that error
-// is raised and it stays as it is.
+// EFCreateError 'Cannot create file "<Path>". <reason>' is raised. The temporary file is locked
+// (flock) from its creation until it has replaced Path, so one left by a program killed before
+// the rename can be told from one being written: RemoveStaleTemporaryCopies removes it. It is
+// never read as a table. Something other than a regular file at Path (a named pipe, device,
+// socket or directory) is not replaced: that error is raised and it stays as it is.
 //
 // BeforeRename, a seam for tests, is called with the temporary file's path when it is complete
 // and synced, just before the rename.
 void ReplaceFileContents(const std::string& Path, std::string_view Bytes,
                          const std::function<void(const std::string& TempPath)>& BeforeRename = {});
+
+// Removes the temporary files that writes of Path left behind when the program writing them was
+// killed: those of this user that no running program holds locked. A copy another program is
+// writing stays, as does anything that cannot be removed; nothing here raises.
+void RemoveStaleTemporaryCopies(const std::string& Path);
 
 }  // namespace wrenly

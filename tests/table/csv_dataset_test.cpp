@@ -183,11 +183,15 @@ TEST_F(CsvTableFile, EditingALineThatEndsInsideAQuoteKeepsItsOtherValues) {
     const char* Field;
     std::vector<std::string> Before;
   } cases[] = {
-      {"contact with an inch mark", ConfigureContactsDS,
-       kContactHeader + "Bob,,Smith,Bob 5\" Smith,+447700900001\r\nAnn,,Lee,,0711\r\n", "MOBILE2",
+      {"contact with an inch mark",
+       ConfigureContactsDS,
+       kContactHeader + "Bob,,Smith,Bob 5\" Smith,+447700900001\r\nAnn,,Lee,,0711\r\n",
+       "MOBILE2",
        {"Bob", "", "Smith", "Bob 5\" Smith,+447700900001", "", "", ""}},
-      {"header lacking columns", ConfigureGatewaysDS,
-       "GATEWAY,USERNAME\r\nKAPOW,bob \"the\r\nCLICKATELL,ann\r\n", "APIID",
+      {"header lacking columns",
+       ConfigureGatewaysDS,
+       "GATEWAY,USERNAME\r\nKAPOW,bob \"the\r\nCLICKATELL,ann\r\n",
+       "APIID",
        {"KAPOW", "bob \"the", "", "", "", ""}},
   };
   for (const auto& c : cases) {
@@ -410,14 +414,67 @@ TEST_F(CsvTableFile, AProgramKilledBeforeTheRenameLeavesTheOldFileWhole) {
   });
   ASSERT_TRUE(WIFSIGNALED(status));
   EXPECT_EQ(dir.Read("gateways.csv"), old);
-  // The complete temporary file stays behind, no more open than the file it was to replace,
-  // and is never taken for the table.
+  // The complete temporary file stays behind, no more open than the file it was to replace; it
+  // is never taken for the table, and the next open of the table removes it.
   const std::vector<std::string> entries = Entries(dir.Path());
   ASSERT_EQ(entries.size(), 2u);
   EXPECT_TRUE(entries[0].starts_with(".gateways.csv.")) << entries[0];
   EXPECT_EQ(Permissions(dir / entries[0]), Permissions(dir / "gateways.csv"));
   auto table = Opened(ConfigureGatewaysDS);
   EXPECT_EQ(Column(*table, "GATEWAY"), (std::vector<std::string>{"KAPOW"}));
+  EXPECT_EQ(Entries(dir.Path()), (std::vector<std::string>{"gateways.csv"}));
+}
+
+TEST_F(CsvTableFile, OpeningKeepsTheCopyAnotherProgramIsWriting) {
+  const std::string old = kGatewayHeader + "KAPOW,me,secret,,,\r\n";
+  dir.Write("gateways.csv", old);
+  const std::string path = (dir / "gateways.csv").string();
+  // A writer that stops just before its rename, until it is killed.
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  const pid_t writer = fork();
+  if (writer == 0) {
+    close(ready[0]);
+    try {
+      ReplaceFileContents(path, kGatewayHeader + "CLICKATELL,,,,,\r\n", [&](const std::string&) {
+        static_cast<void>(write(ready[1], "w", 1));
+        pause();
+      });
+    } catch (...) {
+    }
+    _exit(1);
+  }
+  close(ready[1]);
+  char byte = 0;
+  const bool stopped = read(ready[0], &byte, 1) == 1;
+  close(ready[0]);
+  auto reap = [&] {
+    kill(writer, SIGKILL);
+    int status = 0;
+    waitpid(writer, &status, 0);
+  };
+  if (!stopped) {
+    reap();
+    FAIL() << "the writer never reached its rename";
+  }
+  // Lookalikes of other tables and names mkostemp never makes stay as well.
+  for (const char* name : {".contacts.csv.a1B2c3", ".gateways.csv.bak", ".gateways.csv.a1B2c3d"}) {
+    dir.Write(name, "");
+  }
+  const std::vector<std::string> before = Entries(dir.Path());
+  ASSERT_EQ(before.size(), 5u);
+
+  auto table = Opened(ConfigureGatewaysDS);
+  EXPECT_EQ(Column(*table, "GATEWAY"), (std::vector<std::string>{"KAPOW"}));
+  EXPECT_EQ(Entries(dir.Path()), before);
+  table->Close();
+
+  reap();
+  table->Open();
+  EXPECT_EQ(Entries(dir.Path()),
+            (std::vector<std::string>{".contacts.csv.a1B2c3", ".gateways.csv.a1B2c3d",
+                                      ".gateways.csv.bak", "gateways.csv"}));
+  EXPECT_EQ(dir.Read("gateways.csv"), old);
 }
 
 TEST_F(CsvTableFile, AFileThatCannotBeReadLeavesTheTableClosedAndEmpty) {

@@ -148,8 +148,8 @@ TEST(RecordLine, WritingIntoALineThatEndsInsideAQuoteKeepsEveryOtherValue) {
     EXPECT_EQ(line.Value(position), "0711 \"x\"") << "written @" << position;
     for (int other = 0; other < 7; ++other) {
       if (other != position) {
-        EXPECT_EQ(line.Value(other), hand.Value(other)) << "written @" << position << ", read @"
-                                                        << other;
+        EXPECT_EQ(line.Value(other), hand.Value(other))
+            << "written @" << position << ", read @" << other;
       }
     }
   }
