@@ -14,6 +14,13 @@ if(WRENLY_SANITIZE)
     -fsanitize=${WRENLY_SANITIZE} -fno-sanitize-recover=all -fno-omit-frame-pointer)
   target_link_options(wrenly_options INTERFACE -fsanitize=${WRENLY_SANITIZE})
 endif()
+if(WRENLY_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "The fuzz targets need clang (the fuzz preset chooses it)")
+  endif()
+  # Coverage feedback for libFuzzer in everything; only the targets link its runtime and main.
+  target_compile_options(wrenly_options INTERFACE -fsanitize=fuzzer-no-link)
+endif()
 
 # Strict Qt: no implicit conversions from 8-bit strings (our 8-bit text is Windows-1252, and
 # only the platform layer may turn it into a QString) and no connections without a context.
