@@ -1,5 +1,5 @@
 # The two commands of the README: `make run` and `make test`. Both install what is missing first.
-.PHONY: run test build deps bench format format-check clean
+.PHONY: run test build deps bench fuzz format format-check clean
 
 SOURCES = $(shell find src tests bench -name '*.cpp' -o -name '*.h')
 
@@ -25,6 +25,14 @@ bench:
 	cmake --build --preset bench
 	./build-bench/bench/wrenly_bench
 
+# Runs each fuzz target for FUZZ_SECONDS (e.g. `make fuzz FUZZ_SECONDS=600`); see scripts/fuzz.
+FUZZ_SECONDS ?= 60
+fuzz:
+	@scripts/install-deps fuzz
+	cmake --preset fuzz
+	cmake --build --preset fuzz
+	scripts/fuzz $(FUZZ_SECONDS)
+
 format:
 	@scripts/install-deps format
 	clang-format -i $(SOURCES)
@@ -34,4 +42,4 @@ format-check:
 	clang-format --dry-run -Werror $(SOURCES)
 
 clean:
-	rm -rf build build-asan build-core build-bench
+	rm -rf build build-asan build-core build-bench build-fuzz
