@@ -109,6 +109,11 @@ TCsvLayout HeaderLayout(std::string_view Header, const std::vector<std::string>&
     // Written back in the definition's spelling.
     layout.HeaderNames[static_cast<std::size_t>(layout.Positions[column])] = Columns[column];
   }
+  // Every line gets a value per missing column: beyond the limit (a header repeating a name),
+  // the file would be written with lines it can never read again.
+  if (layout.HeaderNames.size() > static_cast<std::size_t>(kMaxCsvColumns)) {
+    RaiseTooManyColumns();
+  }
   return layout;
 }
 

@@ -72,6 +72,14 @@ std::string ManyValues(int Count) {
   return line;
 }
 
+std::string Repeat(std::string_view Part, int Times) {
+  std::string text;
+  for (int i = 0; i < Times; ++i) {
+    text += Part;
+  }
+  return text;
+}
+
 const std::string kTooLong = "CSV string is too long: " + std::string(40, 'x') + "...";
 const std::string kTooManyColumns =
     "CsvData - Internal Limit of MAXCOLUMNS (120) reached. CSV Data has too many columns";
@@ -190,6 +198,19 @@ INSTANTIATE_TEST_SUITE_P(
                   {{"v0", "v1", "v2", "v3", "v4", "v5", "v6"}}},
         TFileCase{
             "LineOf121Values", true, "h\r\n" + ManyValues(121), kRangeError, {}, kTooManyColumns},
+        // Reading gives every line a value per missing column, so a header that repeats a name
+        // can make lines of more values than can be read back once written.
+        TFileCase{"RepeatedNamesAndMissingColumnsMake120Values",
+                  false,
+                  Repeat("gateway,", 115) + "USERNAME\r\nKAPOW,me\r\n",
+                  kReads,
+                  {{}}},
+        TFileCase{"RepeatedNamesAndMissingColumnsMake121Values",
+                  false,
+                  Repeat("gateway,", 116) + "USERNAME\r\nKAPOW,me\r\n",
+                  kRangeError,
+                  {},
+                  kTooManyColumns},
         TFileCase{"HeaderOf2048Characters",
                   false,
                   "GATEWAY" + std::string(2041, ' '),
