@@ -111,6 +111,7 @@ void AppendEmptyValues(std::string& Line, int Count, char Separator) {
     std::string scratch;
     const std::string value(DecodeCsvValue(std::string_view(Line).substr(last), scratch));
     Line.resize(last);
+    // Every character kept as it is, control characters too: the value must read as before.
     AppendQuoted(Line, value, [](std::string& Out, char C) { Out.push_back(C); });
   }
   Line.append(static_cast<std::size_t>(Count), Separator);
