@@ -72,7 +72,7 @@ void CheckParsed(const std::string& Escaped, std::string_view Host, std::string_
     Fail("libcurl refuses the URL", Escaped);
   }
   const std::string query = Escaped.substr(Escaped.find('?') + 1);
-  if (Part(url.get(), CURLUPART_SCHEME) != "http" || Part(url.get(), CURLUPART_HOST) != Host ||
+  if (Part(url.get(), CURLUPART_SCHEME) != "https" || Part(url.get(), CURLUPART_HOST) != Host ||
       Part(url.get(), CURLUPART_PATH) != Path || Part(url.get(), CURLUPART_QUERY) != query ||
       Part(url.get(), CURLUPART_USER) != "(none)" || Part(url.get(), CURLUPART_PORT) != "(none)" ||
       Part(url.get(), CURLUPART_FRAGMENT) != "(none)") {
