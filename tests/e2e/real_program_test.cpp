@@ -277,15 +277,6 @@ std::optional<std::string> ArgumentsOf(const TempDir& Dir, const std::string& Na
 const std::string kAgreement =
     (std::filesystem::path(WRENLY_PROGRAM).parent_path() / "EndUserLicenseAgreement.rtf").string();
 
-std::vector<std::string> Entries(const std::filesystem::path& Dir) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(Dir)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 TEST_F(RealProgram, SendsWhatWasTypedAndLeavesTheFilesAsTheyWere) {
   TempDir dir;
   dir.Write("defgway.csv", kDefGway);

@@ -1,5 +1,6 @@
 #include "temp_dir.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -40,6 +41,15 @@ std::string TempDir::Read(std::string_view Name) const {
 
 bool TempDir::Exists(std::string_view Name) const {
   return std::filesystem::exists(path_ / Name);
+}
+
+std::vector<std::string> Entries(const std::filesystem::path& Dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(Dir)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 ScopedCurrentDir::ScopedCurrentDir(const std::filesystem::path& Dir)

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace wrenly::testing {
 
@@ -25,6 +26,9 @@ class TempDir {
  private:
   std::filesystem::path path_;
 };
+
+// The names in Dir, sorted.
+std::vector<std::string> Entries(const std::filesystem::path& Dir);
 
 // Makes Dir the process's current directory for the life of the object.
 class ScopedCurrentDir {

@@ -13,6 +13,7 @@
 #include <functional>
 #include <ostream>
 
+#include "in_child.h"
 #include "table/db_errors.h"
 #include "table/file_io.h"
 #include "table/wrenly_tables.h"
@@ -24,6 +25,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::Column;
+using testing::Entries;
+using testing::InChild;
 using testing::MessageOf;
 using testing::ScopedCurrentDir;
 using testing::TempDir;
@@ -35,31 +38,6 @@ const std::string kContactHeader =
 
 fs::perms Permissions(const fs::path& Path) {
   return fs::status(Path).permissions() & fs::perms::all;
-}
-
-std::vector<std::string> Entries(const fs::path& Dir) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(Dir)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
-// Runs Child in a forked process and returns how it ended (as waitpid reports it).
-int InChild(const std::function<int()>& Child) {
-  const pid_t pid = fork();
-  if (pid == 0) {
-    int code = 99;
-    try {
-      code = Child();
-    } catch (...) {
-    }
-    _exit(code);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return status;
 }
 
 class CsvTableFile : public ::testing::Test {
