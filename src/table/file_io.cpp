@@ -194,7 +194,9 @@ std::string ReadWholeFile(const std::string& Path) {
 }
 
 void ReplaceFileContents(const std::string& Path, std::string_view Bytes,
-                         const std::function<void(const std::string& TempPath)>& BeforeRename) {
+                         const std::function<void(const std::string& TempPath)>& BeforeRename,
+                         TDurability Durability) {
+  const bool sync = Durability == TDurability::Synced;
   namespace fs = std::filesystem;
   const fs::path target = ReplacedFile(Path);
   const fs::path dir = DirectoryOf(target);
@@ -236,7 +238,7 @@ void ReplaceFileContents(const std::string& Path, std::string_view Bytes,
     static_cast<void>(::fchown(fd, old.st_uid, old.st_gid));
   }
   // The copy stays open, and so locked, until it has taken the file's place.
-  bool ok = WriteAll(fd, Bytes) && ::fsync(fd) == 0;
+  bool ok = WriteAll(fd, Bytes) && (!sync || ::fsync(fd) == 0);
   int error = ok ? 0 : errno;
   if (ok && BeforeRename) {
     try {
@@ -254,12 +256,32 @@ void ReplaceFileContents(const std::string& Path, std::string_view Bytes,
   if (!ok) {
     ::unlink(temp.c_str());
   }
-  // The bytes are on the disk since the sync: closing can no longer lose them.
+  // Synced, the bytes are on the disk and closing can no longer lose them; unsynced, the caller
+  // syncs the run's last copy with SyncFile().
   ::close(fd);
   if (!ok) {
     RaiseCreateError(Path, error);
   }
-  SyncDirectory(dir);
+  if (sync) {
+    SyncDirectory(dir);
+  }
+}
+
+void SyncFile(const std::string& Path) {
+  const std::filesystem::path target = ReplacedFile(Path);
+  const int fd = ::open(target.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) {
+    return;
+  }
+  struct stat status {};
+  const bool regular = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+  if (regular) {
+    static_cast<void>(::fsync(fd));
+  }
+  ::close(fd);
+  if (regular) {
+    SyncDirectory(DirectoryOf(target));
+  }
 }
 
 void RemoveStaleTemporaryCopies(const std::string& Path) {

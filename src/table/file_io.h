@@ -29,8 +29,18 @@ std::string ReadWholeFile(const std::string& Path);
 //
 // BeforeRename, a seam for tests, is called with the temporary file's path when it is complete
 // and synced, just before the rename.
+//
+// Unsynced skips both syncs, for a run of replacements of one file that ends with SyncFile():
+// the rename still never shows a half-written file to a reader, or after the program is
+// killed; only a power cut could lose the run.
+enum class TDurability { Synced, Unsynced };
 void ReplaceFileContents(const std::string& Path, std::string_view Bytes,
-                         const std::function<void(const std::string& TempPath)>& BeforeRename = {});
+                         const std::function<void(const std::string& TempPath)>& BeforeRename = {},
+                         TDurability Durability = TDurability::Synced);
+
+// Waits until the regular file at Path and its name in its directory are on the disk. Does
+// nothing for anything else, and never raises.
+void SyncFile(const std::string& Path);
 
 // Removes the temporary files that writes of Path left behind when the program writing them was
 // killed: those of this user that no running program holds locked. A copy another program is
