@@ -1,11 +1,13 @@
 #include "controls/memo.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QTextBlock>
 #include <QTextCursor>
 
 #include "controls/text_guard.h"
+#include "platform/qt_graphics.h"
 #include "platform/qt_text.h"
 
 namespace wrenly {
@@ -52,6 +54,48 @@ bool InsertsText(const QKeyEvent& Event) {
 
 TMemo::TMemo(QWidget* Parent) : QPlainTextEdit(Parent) {
   setTabChangesFocus(true);
+  font_.SetPixelsPerInch(ScreenPixelsPerInch());
+}
+
+void TMemo::SetColor(TColor Color) {
+  color_ = Color;
+  ApplyColors();
+}
+
+void TMemo::SetFont(const TFont& Font) {
+  font_ = Font;
+  setFont(ToQFont(font_));
+  ApplyColors();
+}
+
+void TMemo::ApplyColors() {
+  // The box's own palette holds only what differs from its window's: the background and the
+  // text keep following the desktop while they are clWindow and clWindowText, whatever theme
+  // the desktop changes to. Another system colour is looked up in the desktop's palette now,
+  // and again whenever the palette the box inherits changes.
+  const QPalette desktop = QApplication::palette(this);
+  QPalette palette;
+  for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+    if (color_ != clWindow) {
+      palette.setColor(group, QPalette::Base,
+                       ToQColor(color_, desktop, desktop.color(group, QPalette::Base)));
+    }
+    if (font_.Color() != clWindowText) {
+      palette.setColor(group, QPalette::Text,
+                       ToQColor(font_.Color(), desktop, desktop.color(group, QPalette::Text)));
+    }
+  }
+  applyingColors_ = true;
+  setPalette(palette);
+  applyingColors_ = false;
+}
+
+void TMemo::changeEvent(QEvent* Event) {
+  QPlainTextEdit::changeEvent(Event);
+  if (Event->type() == QEvent::PaletteChange && !applyingColors_ &&
+      (IsSystemColor(color_) || IsSystemColor(font_.Color()))) {
+    ApplyColors();
+  }
 }
 
 std::string TMemo::Text() const {

@@ -14,7 +14,7 @@ class QWidget;
 namespace wrenly {
 
 // "MS Sans Serif" at a character height of PixelHeight pixels. The windows ask for that name;
-// the platform's font matching picks the closest sans-serif face installed.
+// the closest narrow sans-serif face installed stands in for it (see ToQFont()).
 QFont FormFont(int PixelHeight = 11);
 
 // A dialog with a fixed client area of Size: single border, no maximise box, not resizable.

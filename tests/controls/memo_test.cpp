@@ -150,5 +150,49 @@ TEST(Memo, ReportsEachKeyReleasedButNotTheRepeatsOfAHeldKey) {
   EXPECT_EQ(keyUps[1][0].toInt(), Qt::Key_Shift);
 }
 
+// The look the settings store keeps: a system colour is the desktop's, now and after a change of
+// the desktop's theme, while a chosen colour stays as it was chosen.
+TEST(MemoLook, SystemColoursFollowTheDesktopAndChosenOnesStay) {
+  QWidget window;
+  TMemo memo(&window);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  TFont font = memo.Font();
+  font.SetName("Arial");
+  font.SetSize(14);
+  font.SetStyle(FontStyle(fsBold));
+  memo.SetFont(font);
+  memo.SetColor(clYellow);
+  EXPECT_EQ(memo.Font(), font);
+  EXPECT_EQ(memo.font().family(), QStringLiteral("Arial"));
+  EXPECT_EQ(memo.font().pixelSize(), -font.Height());
+  EXPECT_TRUE(memo.font().bold());
+  EXPECT_EQ(memo.palette().color(QPalette::Base), QColor(255, 255, 0));
+  EXPECT_EQ(memo.palette().color(QPalette::Text), QApplication::palette().color(QPalette::Text));
+
+  // The desktop's palette reaches the windows through posted events.
+  const QPalette before = QApplication::palette();
+  QPalette dark = before;
+  dark.setColor(QPalette::Base, QColor(20, 20, 20));
+  dark.setColor(QPalette::Text, QColor(230, 230, 230));
+  QApplication::setPalette(dark);
+  memo.SetColor(clWindow);
+  QTRY_COMPARE(memo.palette().color(QPalette::Base), QColor(20, 20, 20));
+  memo.SetColor(clBtnFace);
+  TFont gray = memo.Font();
+  gray.SetColor(clGrayText);
+  memo.SetFont(gray);
+  dark.setColor(QPalette::Button, QColor(40, 40, 40));
+  dark.setColor(QPalette::Disabled, QPalette::Text, QColor(90, 90, 90));
+  QApplication::setPalette(dark);
+  QTRY_COMPARE(memo.palette().color(QPalette::Base), QColor(40, 40, 40));
+  QTRY_COMPARE(memo.palette().color(QPalette::Text), QColor(90, 90, 90));
+  memo.SetColor(clRed);
+  memo.SetFont(font);
+  QApplication::setPalette(before);
+  QTRY_COMPARE(memo.palette().color(QPalette::Text), before.color(QPalette::Text));
+  EXPECT_EQ(memo.palette().color(QPalette::Base), QColor(255, 0, 0));
+}
+
 }  // namespace
 }  // namespace wrenly

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QPalette>
+
+#include "platform/graphics.h"
+
+// The program's colours and fonts as the desktop draws them.
+namespace wrenly {
+
+// The colour Color stands for: an RGB colour as it is, a system colour as the role of the
+// desktop's Palette that plays its part (clWindow the base colour of inputs, clWindowText their
+// text, clBtnFace the buttons' face, and so on), and clNone, clDefault or a system colour the
+// palette has no role for as Default.
+QColor ToQColor(TColor Color, const QPalette& Palette, const QColor& Default);
+
+// The font Font describes: its name (with the desktop's closest face standing in for one that
+// is not installed), its character height in pixels, pitch and styles. The character set plays
+// no part: the desktop's fonts are Unicode.
+QFont ToQFont(const TFont& Font);
+
+// The primary screen's pixels per inch, as fonts are sized for it; 96 without a screen.
+int ScreenPixelsPerInch();
+
+}  // namespace wrenly
