@@ -1,5 +1,6 @@
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 #include "app/program.h"
 #include "platform/application.h"
@@ -31,6 +32,14 @@ int main(int argc, char* argv[]) {
   }
   wrenly::InitInternet();
   wrenly::TApplication app(argc, argv);
-  wrenly::TProgram program;
-  return program.Run();
+  // An error while the windows are made (a settings file that exists but cannot be read) leaves
+  // no program to run: it is shown, and the program ends with a failure.
+  std::unique_ptr<wrenly::TProgram> program;
+  try {
+    program = std::make_unique<wrenly::TProgram>();
+  } catch (...) {
+    wrenly::TApplication::HandleException();
+    return 1;
+  }
+  return program->Run();
 }

@@ -67,7 +67,21 @@ TMainFrm::TMainFrm(QWidget* Parent) : QMainWindow(Parent) {
   CreateMenu();
   setFixedSize(sizeHint());
   QObject::connect(qApp, &QGuiApplication::focusWindowChanged, this, &TMainFrm::FocusWindowChanged);
+  CreateStorage();
   FormCreate();
+}
+
+TMainFrm::~TMainFrm() {
+  storedWindow_.Destroying();
+}
+
+void TMainFrm::CreateStorage() {
+  FileStorage.SetFileName("wrenly.ini");
+  FileStorage.LoadFile();
+  FormStorage.AppStorage = &FileStorage;
+  FormStorage.SetAppStoragePath("MainFrm");
+  FormStorage.StoredProps = {"MessageMemo.Color", "MessageMemo.Font"};
+  storedWindow_.TakeOver(FormStorage);
 }
 
 void TMainFrm::CreateControls() {
@@ -104,7 +118,9 @@ void TMainFrm::CreateControls() {
       {0, kTopPanelHeight, kClientWidth, kClientHeight - kTopPanelHeight - kBottomPanelHeight});
   MessageMemo = Place(new TMemo(MessagePanel), "MessageMemo", MessagePanel->rect());
   MessageMemo->SetMaxLength(kMessageMaxLength);
-  MessageMemo->setFont(FormFont(16));
+  TFont editorFont = MessageMemo->Font();
+  editorFont.SetHeight(-16);
+  MessageMemo->SetFont(editorFont);
   MessageMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 
   BottomPanel =

@@ -7,6 +7,9 @@
 #include <vector>
 
 #include "contacts/address_book.h"
+#include "settings/app_storage.h"
+#include "settings/form_storage.h"
+#include "settings/stored_window.h"
 #include "table/wrenly_tables.h"
 
 class QAction;
@@ -40,12 +43,18 @@ struct TDialogs {
 // of at most 160 characters with its live counter, Send, and the gateway's replies. Each
 // command runs one handler to its end; an error it raises goes to the error box (see
 // platform/application.h). The controls carry their design names as members and as object
-// names.
+// names. It comes back as the user left it: FormStorage restores its placement and the message
+// editor's colour and font from FileStorage at its first showing, and saves them when it is
+// closed or, after Exit, when it goes.
 class TMainFrm : public QMainWindow {
   Q_OBJECT
 
  public:
+  // Reads the settings file: one that exists and cannot be read raises EFOpenError out of the
+  // constructor, and the program does not start.
   explicit TMainFrm(QWidget* Parent = nullptr);
+  // Saves the settings unless the close box did, then writes the settings file once more.
+  ~TMainFrm() override;
 
   // Size of the area below the menu, fixed: the window cannot be resized.
   static constexpr int kClientWidth = 300;
@@ -70,6 +79,16 @@ class TMainFrm : public QMainWindow {
   // The tables every window works on, created closed; FormActivate opens them. Dialogs and bound
   // controls reach them through its data sources, never through copies.
   TWrenlyTables Tables;
+
+  // "wrenly.ini" (see SettingsDirectory()), and what of this window is kept in it: the
+  // placement under "MainFrm" and MessageMemo's Color and Font under "MainFrm\props".
+  TAppIniFileStorage FileStorage;
+
+ private:
+  TStoredWindow storedWindow_{*this, true};
+
+ public:
+  TFormStorage FormStorage{storedWindow_};
 
   QFrame* TopPanel;
   QLabel* ToLbl;
@@ -129,6 +148,7 @@ class TMainFrm : public QMainWindow {
  private:
   void CreateControls();
   void CreateMenu();
+  void CreateStorage();
   void SetCharacterCounter();
   void SendThroughDefaultProvider(const std::string& Number, const std::string& Message);
   // Refills NumberCombo with Numbers and shows the first, or nothing when there are none; no
