@@ -136,7 +136,23 @@ class RealProgram : public ::testing::Test {
     if (RunCommand({{"xdotool", "version"}, screenEnv_}, kWait).ExitCode != 0) {
       return SkipOrFailInCi("xdotool cannot run (is the xdotool package installed?)");
     }
+    // The program keeps wrenly.ini beside itself: each test runs a copy of its own (a link
+    // where the file system allows one), with the agreement document it opens from there, so no
+    // test starts from another's settings.
+    const std::filesystem::path built = std::filesystem::path(WRENLY_PROGRAM).parent_path();
+    for (const char* name : {"wrenly", "EndUserLicenseAgreement.rtf"}) {
+      std::error_code linked;
+      std::filesystem::create_hard_link(built / name, programDir_ / name, linked);
+      if (linked) {
+        std::filesystem::copy_file(built / name, programDir_ / name);
+      }
+    }
   }
+
+  // The directory of the program the test runs, where its settings file lives.
+  const TempDir& ProgramDir() const { return programDir_; }
+  std::filesystem::path ProgramFile() const { return programDir_ / "wrenly"; }
+  std::string Agreement() const { return (programDir_ / "EndUserLicenseAgreement.rtf").string(); }
 
   // Runs xdotool with Args and gives its output; a failure fails the test.
   std::string Xdotool(std::vector<std::string> Args) {
@@ -157,7 +173,7 @@ class RealProgram : public ::testing::Test {
         add.push_back(name + "=" + *value);
       }
     }
-    return {{WRENLY_PROGRAM}, Environment(drop, add), Dir.Path(), {}};
+    return {{ProgramFile().string()}, Environment(drop, add), Dir.Path(), {}};
   }
 
   // Waits for the window with this title and gives it the focus, as there is no window manager
@@ -212,7 +228,8 @@ class RealProgram : public ::testing::Test {
     EXPECT_EQ(*exitCode, 0);
   }
 
-  // Where Window stands on the screen, and its size.
+  // Where Window stands on the screen, and its size. Without a window manager a window has no
+  // frame: this is exactly what the program placed.
   ScreenRect Geometry(const std::string& Window) {
     ScreenRect rect;
     const std::string shell = Xdotool({"getwindowgeometry", "--shell", Window});
@@ -249,8 +266,30 @@ class RealProgram : public ::testing::Test {
     return false;
   }
 
+  // Window's geometry, expected to stand at (X, Y): the window system reports a move a moment
+  // after it is made, so it is given the wait to get there.
+  ScreenRect ExpectAt(const std::string& Window, int X, int Y) {
+    ScreenRect rect = Geometry(Window);
+    for (const auto deadline = std::chrono::steady_clock::now() + kWait;
+         (rect.X != X || rect.Y != Y) && std::chrono::steady_clock::now() < deadline;) {
+      std::this_thread::sleep_for(50ms);
+      rect = Geometry(Window);
+    }
+    EXPECT_EQ(rect.X, X);
+    EXPECT_EQ(rect.Y, Y);
+    return rect;
+  }
+
+  // From the main window's recipient lookup, Exit; the program must then end, and without
+  // error.
+  void ExitFromLookup(ChildProcess& Program) {
+    Xdotool({"key", "Tab", "Tab", "Tab"});
+    ExitFromSend(Program);
+  }
+
   VirtualScreen screen_;
   std::vector<std::string> screenEnv_;
+  TempDir programDir_;
 };
 
 // A program of the test's own in Dir, which writes the arguments it was started with, one a
@@ -274,9 +313,6 @@ std::optional<std::string> ArgumentsOf(const TempDir& Dir, const std::string& Na
   return std::nullopt;
 }
 
-const std::string kAgreement =
-    (std::filesystem::path(WRENLY_PROGRAM).parent_path() / "EndUserLicenseAgreement.rtf").string();
-
 TEST_F(RealProgram, SendsWhatWasTypedAndLeavesTheFilesAsTheyWere) {
   TempDir dir;
   dir.Write("defgway.csv", kDefGway);
@@ -287,11 +323,8 @@ TEST_F(RealProgram, SendsWhatWasTypedAndLeavesTheFilesAsTheyWere) {
 
   const std::string window = FocusWindow("^HARWICKDALE-Wrenly$");
   ASSERT_FALSE(window.empty()) << "the main window did not appear";
-  // With no placement stored beside the program, the window opens centred on the screen.
-  if (!std::filesystem::exists(std::filesystem::path(WRENLY_PROGRAM).parent_path() /
-                               "wrenly.ini")) {
-    EXPECT_TRUE(CentredOn(Geometry(window), kScreen));
-  }
+  // With no settings file beside the program, the window opens centred on the screen.
+  EXPECT_TRUE(CentredOn(Geometry(window), kScreen));
   // The focus starts on the recipient lookup.
   TypeAndSend("07700900123", "Hi there & caf\xC3\xA9");
   ASSERT_TRUE(gateway.WaitForRequests(1, kWait)) << "no request arrived";
@@ -377,7 +410,7 @@ TEST_F(RealProgram, TheAgreementGoesToTheDesktopsOpenerWhenTheDesktopHasAnRtfPro
   ASSERT_FALSE(mainWindow.empty()) << "the main window did not appear";
 
   ChooseFromAboutMenu(mainWindow, 0);
-  EXPECT_EQ(ArgumentsOf(dir, "xdg-open"), kAgreement + "\n");
+  EXPECT_EQ(ArgumentsOf(dir, "xdg-open"), Agreement() + "\n");
 }
 
 TEST_F(RealProgram, WithoutAnRtfProgramTheAgreementOpensWithTheProgramChosen) {
@@ -393,7 +426,7 @@ TEST_F(RealProgram, WithoutAnRtfProgramTheAgreementOpensWithTheProgramChosen) {
   ChooseFromAboutMenu(mainWindow, 0);
   ASSERT_FALSE(FocusWindow("^Open With$").empty()) << "the Open With dialog did not open";
   Xdotool({"key", "Return"});  // the first program is chosen, and OK is the default
-  EXPECT_EQ(ArgumentsOf(dir, "reader"), "--view\n" + kAgreement + "\n");
+  EXPECT_EQ(ArgumentsOf(dir, "reader"), "--view\n" + Agreement() + "\n");
   EXPECT_TRUE(WindowGone("^Open With$"));
 }
 
@@ -445,6 +478,102 @@ TEST_F(RealProgram, SendsToAContactAddedInTheAddressBookAndPickedByName) {
   EXPECT_EQ(dir.Read("contacts.csv"),
             "FIRSTNAME,MIDDLENAME,LASTNAME,FULLNAME,MOBILE1,MOBILE2,MOBILE3\r\n"
             "Ann,,Lee,Ann Lee,447700900123,447700900456,\r\n");
+}
+
+// The settings file as a user writes it by hand: the window opens where it says, the editor
+// takes its colour and font, and Exit writes the same values back in the program's own form.
+TEST_F(RealProgram, AHandWrittenSettingsFileIsFollowedAndWrittenBackInCanonicalForm) {
+  ProgramDir().Write("wrenly.ini",
+                     "; Wrenly, as I like it\n"
+                     "[mainfrm]\n"
+                     "normpos = 100, 50, 0, 0\n"
+                     "pixelsperinch=96\n"
+                     "[MainFrm\\props]\n"
+                     "messagememo_color = CLYELLOW\n"
+                     "[MainFrm\\props\\MessageMemo_Font]\n"
+                     "name = DejaVu Sans Mono\n"
+                     "size = 14\n"
+                     "color = $0000FF\n"
+                     "[MainFrm\\props\\MessageMemo_Font\\Style]\n"
+                     "fsItalic = yes\n");
+  TempDir dir;
+  LoopbackGateway gateway;
+  ChildProcess wrenly(ProgramIn(dir, gateway));
+  const std::string window = FocusWindow("^HARWICKDALE-Wrenly$");
+  ASSERT_FALSE(window.empty()) << "the main window did not appear";
+  const ScreenRect placed = ExpectAt(window, 100, 50);
+  ExitFromLookup(wrenly);
+
+  // "@" stands for the normal rectangle: where the window was placed, and its size.
+  std::string expected =
+      "[mainfrm]\r\n"
+      "NormPos=@\r\n"
+      "PixelsPerInch=96\r\n"
+      "FormVersion=0\r\n"
+      "ShowCmd=1\r\n"
+      "Flags=0\r\n"
+      "MinMaxPos(1024x768)=-1,-1,0,0\r\n"
+      "MinMaxPos=-1,-1,0,0\r\n"
+      "NormPos(1024x768)=@\r\n"
+      "\r\n"
+      "[MainFrm\\props]\r\n"
+      "MessageMemo_Color=clYellow\r\n"
+      "\r\n"
+      "[MainFrm\\props\\MessageMemo_Font]\r\n"
+      "Name=DejaVu Sans Mono\r\n"
+      "Size=14\r\n"
+      "Color=clRed\r\n"
+      "Charset=DEFAULT_CHARSET\r\n"
+      "Height=-19\r\n"
+      "Pitch=fpDefault\r\n"
+      "\r\n"
+      "[MainFrm\\props\\MessageMemo_Font\\Style]\r\n"
+      "fsItalic=TRUE\r\n"
+      "fsBold=FALSE\r\n"
+      "fsUnderline=FALSE\r\n"
+      "fsStrikeOut=FALSE\r\n"
+      "\r\n";
+  const std::string normPos =
+      "100,50," + std::to_string(100 + placed.Width) + "," + std::to_string(50 + placed.Height);
+  for (std::size_t at = expected.find('@'); at != std::string::npos; at = expected.find('@')) {
+    expected.replace(at, 1, normPos);
+  }
+  EXPECT_EQ(ProgramDir().Read("wrenly.ini"), expected);
+}
+
+TEST_F(RealProgram, AMovedWindowComesBackWhereItWasLeftAfterExit) {
+  TempDir dir;
+  LoopbackGateway gateway;
+  {
+    ChildProcess wrenly(ProgramIn(dir, gateway));
+    const std::string window = FocusWindow("^HARWICKDALE-Wrenly$");
+    ASSERT_FALSE(window.empty()) << "the main window did not appear";
+    Xdotool({"windowmove", "--sync", window, "200", "120"});
+    ExpectAt(window, 200, 120);
+    if (HasFailure()) {
+      return;
+    }
+    ExitFromLookup(wrenly);
+  }
+  ChildProcess wrenly(ProgramIn(dir, gateway));
+  const std::string window = FocusWindow("^HARWICKDALE-Wrenly$");
+  ASSERT_FALSE(window.empty()) << "the main window did not appear again";
+  ExpectAt(window, 200, 120);
+  ExitFromLookup(wrenly);
+}
+
+TEST_F(RealProgram, ASettingsFileThatCannotBeReadIsShownAndTheProgramEndsWithAFailure) {
+  std::filesystem::create_directory(ProgramDir() / "wrenly.ini");
+  TempDir dir;
+  LoopbackGateway gateway;
+  ChildProcess wrenly(ProgramIn(dir, gateway));
+  // The error box, titled with the program's name; Enter presses its OK.
+  ASSERT_FALSE(FocusWindow("^Wrenly$").empty()) << "no error box appeared";
+  Xdotool({"key", "Return"});
+  const std::optional<int> exitCode = wrenly.Wait(kWait);
+  ASSERT_TRUE(exitCode.has_value()) << "the program did not end after the error";
+  EXPECT_EQ(*exitCode, 1);
+  EXPECT_TRUE(std::filesystem::is_directory(ProgramDir() / "wrenly.ini"));
 }
 
 }  // namespace
