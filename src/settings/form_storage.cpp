@@ -70,7 +70,9 @@ std::string TFormStorage::Path(std::string_view Key) const {
 
 std::string TFormStorage::ScreenSuffix() const {
   const TPoint screen = form_.ScreenSize();
-  return "(" + std::to_string(screen.X) + "x" + std::to_string(screen.Y) + ")";
+  std::string suffix = "(";
+  suffix.append(std::to_string(screen.X)).append("x").append(std::to_string(screen.Y));
+  return suffix.append(")");
 }
 
 void TFormStorage::Loaded() {
