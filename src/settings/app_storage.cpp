@@ -166,6 +166,7 @@ void TAppIniFileStorage::SetFileName(std::string_view Name) {
   const std::string_view namePart =
       separator == std::string_view::npos ? Name : Name.substr(separator + 1);
   fullFileName_ = namePart.empty() ? std::string() : SettingsDirectory() + std::string(namePart);
+  swept_ = false;
   RecomputeReadOnly();
 }
 
@@ -178,6 +179,11 @@ void TAppIniFileStorage::RecomputeReadOnly() {
 void TAppIniFileStorage::LoadFile() {
   RecomputeReadOnly();
   documentLoaded_ = false;
+  if (!swept_ && !fullFileName_.empty()) {
+    // Copies left by a program killed while writing would pile up beside the file.
+    RemoveStaleTemporaryCopies(fullFileName_);
+    swept_ = true;
+  }
   if (fullFileName_.empty() || !FileExists(fullFileName_)) {
     document_.Clear();
   } else {

@@ -115,7 +115,8 @@ class TAppIniFileStorage {
   void WriteSetValue(std::string_view Path, std::span<const std::string_view> Names,
                      TOrdinalSet Value);
 
-  // Reads the file again: a missing file is an empty document.
+  // Reads the file again: a missing file is an empty document. The first read of a file name
+  // also removes the temporary copies a program killed while writing it left behind.
   void LoadFile();
   // Writes the document to the file, unless the store is read-only or has no file name, and only
   // when the last LoadFile() succeeded: a document never read, or one kept from before a read
@@ -156,6 +157,7 @@ class TAppIniFileStorage {
   std::string fullFileName_;
   bool fileReadOnly_ = false;
   bool documentLoaded_ = false;
+  bool swept_ = false;
   int deferredSyncs_ = 0;
   bool unsynced_ = false;
   TMemIniFile document_;

@@ -13,6 +13,7 @@
 #include "../table/table_test_support.h"
 #include "in_child.h"
 #include "table/db_errors.h"
+#include "table/file_io.h"
 #include "temp_dir.h"
 
 namespace wrenly {
@@ -317,6 +318,21 @@ TEST_F(SettingsFile, AWriteThatFailsPartWayIsSilentAndLeavesTheOldFile) {
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
   EXPECT_EQ(dir.Read("wrenly.ini"), old);
+  EXPECT_EQ(Entries(dir.Path()), (std::vector<std::string>{"wrenly.ini"}));
+}
+
+TEST_F(SettingsFile, ACopyLeftByAKilledWriteIsRemovedAtTheFirstRead) {
+  const std::string old = "[S]\r\nk=1\r\n\r\n";
+  dir.Write("wrenly.ini", old);
+  const std::string path = (dir / "wrenly.ini").string();
+  const int status = InChild([&] {
+    ReplaceFileContents(path, "[S]\r\nk=2\r\n\r\n",
+                        [](const std::string&) { std::raise(SIGKILL); });
+    return 1;
+  });
+  ASSERT_TRUE(WIFSIGNALED(status));
+  ASSERT_EQ(Entries(dir.Path()).size(), 2u);
+  EXPECT_EQ(store.ReadIntValue("S\\k", 0), 1);
   EXPECT_EQ(Entries(dir.Path()), (std::vector<std::string>{"wrenly.ini"}));
 }
 
