@@ -1,7 +1,9 @@
 #include "platform/graphics.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <limits>
 
 namespace wrenly {
 namespace {
@@ -143,7 +145,10 @@ int MulDiv(int A, int B, int C) {
   if (std::llabs(remainder) * 2 >= std::llabs(static_cast<long long>(C))) {
     quotient += (product < 0) == (C < 0) ? 1 : -1;
   }
-  return static_cast<int>(quotient);
+  // A size typed into the settings file by hand may be any number: the result stays one whose
+  // negation is an integer too, as a height is the negated size.
+  constexpr long long kLimit = std::numeric_limits<int>::max();
+  return static_cast<int>(std::clamp(quotient, -kLimit, kLimit));
 }
 
 void TFont::SetName(std::string_view Value) {

@@ -127,7 +127,7 @@ extern const std::span<const std::string_view> kFontPitchNames;
 extern const std::span<const std::string_view> kFontStyleNames;
 
 // A × B / C rounded to the nearest integer, halves away from zero: how a font's size in points
-// and its height in pixels are converted.
+// and its height in pixels are converted. The result is kept within ±INT_MAX.
 int MulDiv(int A, int B, int C);
 
 // A font as the program describes it. Height is the character height in pixels, negative as

@@ -4,6 +4,7 @@
 #include <QScreen>
 #include <QStringList>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <iterator>
@@ -76,6 +77,10 @@ void SubstituteMissingFaces() {
   }();
 }
 
+// Far beyond anything a window shows; a size typed into the settings file by hand beyond it
+// would only make the desktop draw glyphs of gigabytes.
+constexpr int kMaxPixelSize = 1000;
+
 }  // namespace
 
 QColor ToQColor(TColor Color, const QPalette& Palette, const QColor& Default) {
@@ -104,7 +109,7 @@ QFont ToQFont(const TFont& Font) {
   // A negative height leaves out the line's internal leading and a positive one includes it;
   // the desktop's fonts know only the first, which the larger part of any line is.
   if (Font.Height() != 0) {
-    font.setPixelSize(std::abs(Font.Height()));
+    font.setPixelSize(std::min(std::abs(Font.Height()), kMaxPixelSize));
   }
   font.setBold((Font.Style() & FontStyle(fsBold)) != 0);
   font.setItalic((Font.Style() & FontStyle(fsItalic)) != 0);

@@ -16,8 +16,8 @@ namespace wrenly {
 QColor ToQColor(TColor Color, const QPalette& Palette, const QColor& Default);
 
 // The font Font describes: its name (with the desktop's closest face standing in for one that
-// is not installed), its character height in pixels, pitch and styles. The character set plays
-// no part: the desktop's fonts are Unicode.
+// is not installed), its character height in pixels (at most 1000), pitch and styles. The character
+// set plays no part: the desktop's fonts are Unicode.
 QFont ToQFont(const TFont& Font);
 
 // The primary screen's pixels per inch, as fonts are sized for it; 96 without a screen.

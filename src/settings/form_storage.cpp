@@ -1,6 +1,8 @@
 #include "settings/form_storage.h"
 
+#include <algorithm>
 #include <exception>
+#include <limits>
 
 #include "table/ansi_text.h"
 
@@ -42,6 +44,11 @@ std::string Join(std::string_view Folder, std::string_view Key) {
 }
 
 }  // namespace
+
+int TRect::Clamped(long long Value) {
+  return static_cast<int>(std::clamp<long long>(Value, std::numeric_limits<int>::min(),
+                                                std::numeric_limits<int>::max()));
+}
 
 TWindowState WindowStateOfShowCmd(int ShowCmd) {
   switch (ShowCmd) {
@@ -142,15 +149,17 @@ void TFormStorage::ReadPlacement() {
     const std::vector<std::string_view> fields = ListWords(normal);
     rect.Left = Field(fields, 0, current.Left);
     rect.Top = Field(fields, 1, current.Top);
-    rect.Right = Field(fields, 2, current.Width()) + rect.Left - Field(fields, 0, current.Left);
-    rect.Bottom = Field(fields, 3, current.Height()) + rect.Top - Field(fields, 1, current.Top);
+    rect.Right = TRect::Clamped(static_cast<long long>(Field(fields, 2, current.Width())) +
+                                rect.Left - Field(fields, 0, current.Left));
+    rect.Bottom = TRect::Clamped(static_cast<long long>(Field(fields, 3, current.Height())) +
+                                 rect.Top - Field(fields, 1, current.Top));
   }
   // A position saved at another resolution would put the window elsewhere than it was seen.
   if (found && AppStorage->ReadIntValue(Path("PixelsPerInch"), form_.PixelsPerInch()) ==
                    form_.PixelsPerInch()) {
     if (!form_.Resizable()) {
-      rect.Right = rect.Left + current.Width();
-      rect.Bottom = rect.Top + current.Height();
+      rect.Right = TRect::Clamped(static_cast<long long>(rect.Left) + current.Width());
+      rect.Bottom = TRect::Clamped(static_cast<long long>(rect.Top) + current.Height());
     }
     if (rect.Left < rect.Right) {
       form_.SetPlacement(placement);

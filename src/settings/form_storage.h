@@ -27,8 +27,10 @@ struct TRect {
   int Top = 0;
   int Right = 0;
   int Bottom = 0;
-  int Width() const { return Right - Left; }
-  int Height() const { return Bottom - Top; }
+  // Kept within the integers, however far apart a hand-written rectangle's sides are.
+  int Width() const { return Clamped(static_cast<long long>(Right) - Left); }
+  int Height() const { return Clamped(static_cast<long long>(Bottom) - Top); }
+  static int Clamped(long long Value);
   bool operator==(const TRect&) const = default;
 };
 

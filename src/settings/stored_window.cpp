@@ -19,6 +19,18 @@ TRect ToRect(const QRect& Rect) {
   return {Rect.left(), Rect.top(), Rect.left() + Rect.width(), Rect.top() + Rect.height()};
 }
 
+// Whether any part of Rect is on one of the screens.
+bool OnAScreen(const TRect& Rect) {
+  for (const QScreen* screen : QGuiApplication::screens()) {
+    const QRect area = screen->geometry();
+    if (Rect.Left < area.left() + area.width() && area.left() < Rect.Right &&
+        Rect.Top < area.top() + area.height() && area.top() < Rect.Bottom) {
+      return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 TStoredWindow::TStoredWindow(QWidget& Window, bool IsMainWindow)
@@ -75,7 +87,9 @@ void TStoredWindow::SetPlacement(const TWindowPlacement& Placement) {
   // A record applied as it was taken leaves the window where it is: before a window manager has
   // framed the window, moving it to its own position would take that for the frame's.
   const bool moved = !(rect == this->Placement().NormalPosition);
-  if (moved && !window_.isMinimized() && !window_.isMaximized()) {
+  // A place on a screen that is gone (or typed by hand off every screen) would leave the window
+  // where no one can see it or reach it: it stays where it is.
+  if (moved && OnAScreen(rect) && !window_.isMinimized() && !window_.isMaximized()) {
     if (Resizable()) {
       const QSize frame = window_.frameGeometry().size() - window_.geometry().size();
       window_.resize(QSize(rect.Width(), rect.Height()) - frame);

@@ -17,9 +17,9 @@ namespace wrenly {
 // The placement record maps onto the window system as follows. The normal rectangle is the
 // window's frame on the virtual desktop, as Qt places a top-level window; the show command is
 // the window's state; the flags and the minimised and maximised positions, which this desktop
-// does not keep, are kept here, so a record read back is the one applied. The border thickness
-// is the frame's width on the left and at the bottom, known once the window manager has framed
-// the window, and 0 before.
+// does not keep, are kept here, so a record read back is the one applied. A normal rectangle
+// that is on no screen at all is not applied. The border thickness is the frame's width on the
+// left and at the bottom, known once the window manager has framed the window, and 0 before.
 class TStoredWindow : public QObject, public TStoredForm {
  public:
   // IsMainWindow: whether Window is the program's main window, whose minimising minimises the

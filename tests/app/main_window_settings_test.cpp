@@ -122,6 +122,21 @@ TEST_F(MainFrmSettings, TheWindowOpensWhereItWasStoredAndTheEditorAsItWasStored)
   EXPECT_EQ(mainFrm.CharsLbl->text(), QStringLiteral("Characters left: 160"));
 }
 
+// A screen that was there when the window was saved, or a place typed by hand, may be on no
+// screen now: the window then opens where it would without a stored place.
+TEST_F(MainFrmSettings, AStoredPlaceOnNoScreenLeavesTheWindowWhereItOpens) {
+  for (const char* normPos : {"5000,4000,0,0", "-2147483648,0,2147483647,2147483647"}) {
+    dir.Write("wrenly.ini", std::string("[MainFrm]\r\nNormPos=") + normPos + "\r\n");
+    TMainFrm mainFrm;
+    mainFrm.move(30, 40);
+    const QPoint designed = mainFrm.pos();
+    mainFrm.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&mainFrm));
+    EXPECT_NE(mainFrm.frameGeometry().topLeft(), QPoint(5000, 4000)) << normPos;
+    EXPECT_LT((mainFrm.geometry().topLeft() - designed).manhattanLength(), 20) << normPos;
+  }
+}
+
 TEST_F(MainFrmSettings, TheCloseBoxSavesAndTheWindowsEndThenSavesNoMore) {
   TMainFrm mainFrm;
   mainFrm.show();

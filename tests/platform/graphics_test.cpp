@@ -52,7 +52,9 @@ INSTANTIATE_TEST_SUITE_P(Fonts, FontSize,
                          ::testing::Values(SizeCase{"EditorDesignFont", 96, -16, 12, 8, -11},
                                            SizeCase{"HalfRoundsAwayFromZero", 96, -30, 23, 14, -19},
                                            SizeCase{"LargeFonts", 120, -16, 10, 9, -15},
-                                           SizeCase{"CellHeight", 96, 20, -15, 0, 0}),
+                                           SizeCase{"CellHeight", 96, 20, -15, 0, 0},
+                                           SizeCase{"BeyondTheIntegers", 96, -2147483647,
+                                                    1610612735, 2147483647, -2147483647}),
                          [](const auto& Info) { return std::string(Info.param.Name); });
 
 TEST(FontName, AnEmptyOneLeavesItAndALongOneIsCut) {

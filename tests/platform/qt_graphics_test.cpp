@@ -64,6 +64,10 @@ TEST(FontShown, TakesNameHeightPitchAndStyles) {
   EXPECT_TRUE(shown.italic());
   EXPECT_FALSE(shown.underline());
   EXPECT_TRUE(shown.strikeOut());
+
+  // A size typed by hand beyond any screen is drawn at the largest the desktop draws well.
+  font.SetSize(100000);
+  EXPECT_EQ(ToQFont(font).pixelSize(), 1000);
 }
 
 }  // namespace
