@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "fake_stored_form.h"
 #include "settings/app_storage.h"
 #include "settings/form_storage.h"
 
@@ -17,52 +18,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The main window as it stands after a run: placed, with the editor's design look.
-class PlacedWindow : public TStoredForm {
- public:
-  TWindowPlacement Placement() const override {
-    return {0, 1, {-1, -1}, {0, 0}, {362, 217, 662, 552}};
-  }
-  void SetPlacement(const TWindowPlacement&) override {}
-  bool Visible() const override { return true; }
-  bool Resizable() const override { return false; }
-  TPoint BorderThickness() const override { return {}; }
-  bool IsMainWindow() const override { return true; }
-  bool ApplicationMinimized() const override { return false; }
-  void MinimizeApplication() override {}
-  void SetWindowState(TWindowState) override {}
-  void Repaint() override {}
-  TPoint ScreenSize() const override { return {1024, 768}; }
-  int PixelsPerInch() const override { return 96; }
-  std::optional<std::string> ComponentName(std::string_view) const override {
-    return "MessageMemo";
-  }
-  std::optional<TStoredProperty> FindProperty(std::string_view,
-                                              std::string_view Property) override {
-    if (Property == "Color") {
-      return TStoredProperty{"Color", [] { return TPropertyValue(clWindow); },
-                             [](const TPropertyValue&) {}};
-    }
-    TFont font;
-    font.SetHeight(-16);
-    return TStoredProperty{"Font", [font] { return TPropertyValue(font); },
-                           [](const TPropertyValue&) {}};
-  }
-};
-
 // The main window's storage as the program configures it, on wrenly.ini in the settings
 // directory, read once as at start-up.
 struct MainFrmStorage {
   MainFrmStorage() {
-    Store.SetFileName("wrenly.ini");
-    Store.LoadFile();
-    Storage.AppStorage = &Store;
-    Storage.SetAppStoragePath("MainFrm");
-    Storage.StoredProps = {"MessageMemo.Color", "MessageMemo.Font"};
+    ConfigureMainFrmStorage(Store, Storage);
     Storage.Loaded();
   }
   TAppIniFileStorage Store;
-  PlacedWindow Window;
+  testing::FakeStoredForm Window;
   TFormStorage Storage{Window};
 };
 

@@ -76,11 +76,7 @@ TMainFrm::~TMainFrm() {
 }
 
 void TMainFrm::CreateStorage() {
-  FileStorage.SetFileName("wrenly.ini");
-  FileStorage.LoadFile();
-  FormStorage.AppStorage = &FileStorage;
-  FormStorage.SetAppStoragePath("MainFrm");
-  FormStorage.StoredProps = {"MessageMemo.Color", "MessageMemo.Font"};
+  ConfigureMainFrmStorage(FileStorage, FormStorage);
   storedWindow_.TakeOver(FormStorage);
 }
 

@@ -272,4 +272,12 @@ void TFormStorage::SaveProperty(const TResolved& Resolved) {
   AppStorage->WriteSetValue(Join(path, "Style"), kFontStyleNames, font.Style());
 }
 
+void ConfigureMainFrmStorage(TAppIniFileStorage& FileStorage, TFormStorage& FormStorage) {
+  FileStorage.SetFileName("wrenly.ini");
+  FileStorage.LoadFile();
+  FormStorage.AppStorage = &FileStorage;
+  FormStorage.SetAppStoragePath("MainFrm");
+  FormStorage.StoredProps = {"MessageMemo.Color", "MessageMemo.Font"};
+}
+
 }  // namespace wrenly

@@ -153,4 +153,9 @@ class TFormStorage {
   bool saved_ = false;
 };
 
+// The main window's storage as the program has it: FileStorage on "wrenly.ini", read once; the
+// paths under "MainFrm"; MessageMemo's Color and Font stored, in that order. FormStorage still
+// needs its window's Loaded().
+void ConfigureMainFrmStorage(TAppIniFileStorage& FileStorage, TFormStorage& FormStorage);
+
 }  // namespace wrenly

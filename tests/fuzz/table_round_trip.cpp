@@ -1,8 +1,5 @@
 #include "table_round_trip.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "fuzz_files.h"
 #include "table/db_errors.h"
 
 namespace wrenly::fuzz {
@@ -25,37 +23,7 @@ constexpr std::string_view kOperations = "flnpeiascdxw";
 constexpr std::size_t kFieldSize = 80;
 
 [[noreturn]] void Fail(const std::string& What) {
-  std::fprintf(stderr, "table round trip: %s\n", What.c_str());
-  std::fflush(stderr);
-  std::abort();
-}
-
-// One directory for the whole run, on a memory file system where there is one: every input
-// writes its file and the file written back, and a disk would make that the slow part.
-const fs::path& WorkDir() {
-  static const fs::path dir = [] {
-    std::error_code ec;
-    const fs::path base =
-        fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : fs::temp_directory_path();
-    std::string pattern = (base / "wrenly-fuzz-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) {
-      Fail("no temporary directory in " + base.string());
-    }
-    std::atexit([] {
-      std::error_code ignored;
-      fs::remove_all(WorkDir(), ignored);
-    });
-    return fs::path(pattern);
-  }();
-  return dir;
-}
-
-void WriteFile(const fs::path& Path, std::string_view Bytes) {
-  const int fd = ::open(Path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd < 0 || ::write(fd, Bytes.data(), Bytes.size()) != static_cast<ssize_t>(Bytes.size())) {
-    Fail("cannot write " + Path.string());
-  }
-  ::close(fd);
+  fuzz::Fail("table round trip", What);
 }
 
 // Lets the harness see the record lines, to know which records a write leaves unreadable on
