@@ -90,7 +90,9 @@ std::filesystem::path DirectoryOf(const std::filesystem::path& File) {
 
 // The temporary copy's name without its six random characters: ".<name>.".
 std::string TemporaryPrefix(const std::filesystem::path& File) {
-  return "." + File.filename().string() + ".";
+  // Appended, not "." + name: GCC 12 at -O3 takes the latter for an overlapping copy.
+  std::string prefix = ".";
+  return prefix.append(File.filename().string()).append(".");
 }
 
 // Whether Name is a temporary copy made with Prefix: mkostemp fills in six letters and digits.
