@@ -59,8 +59,6 @@ class TMainFrm : public QMainWindow {
   // Size of the area below the menu, fixed: the window cannot be resized.
   static constexpr int kClientWidth = 300;
   static constexpr int kClientHeight = 316;
-  // The message limit, a line break counting two.
-  static constexpr int kMessageMaxLength = 160;
 
   void SetDialogs(const TDialogs& Dialogs) { dialogs_ = Dialogs; }
 

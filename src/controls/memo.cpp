@@ -7,6 +7,7 @@
 #include <QTextCursor>
 
 #include "controls/text_guard.h"
+#include "platform/line_breaks.h"
 #include "platform/qt_graphics.h"
 #include "platform/qt_text.h"
 
@@ -26,9 +27,9 @@ QString WithPlainBreaks(QString Text) {
   return Text;
 }
 
-// The length the core will see: one per character, two per line break.
+// The length the core will count.
 int CoreLength(const QString& PlainBreaks) {
-  return static_cast<int>(PlainBreaks.size() + PlainBreaks.count(u'\n'));
+  return static_cast<int>(MessageLength(FromQString(PlainBreaks)));
 }
 
 // Whether the text box will insert the text of this key press, by the rule it applies itself:
@@ -123,7 +124,7 @@ QString TMemo::FittingPart(const QString& Insertion) const {
   int room = maxLength_ - TextLength() + CoreLength(WithPlainBreaks(textCursor().selectedText()));
   qsizetype fits = 0;
   while (fits < Insertion.size()) {
-    int cost = Insertion[fits] == u'\n' ? 2 : 1;
+    const int cost = Insertion[fits] == u'\n' ? static_cast<int>(kLineBreakLength) : 1;
     if (cost > room) {
       break;
     }

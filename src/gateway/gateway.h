@@ -13,6 +13,10 @@ inline constexpr std::string_view kUserAgent = "HARWICKDALE-Wrenly";
 inline constexpr std::string_view kClickatellHost = "api.clickatell.com";
 inline constexpr std::string_view kKapowHost = "www.kapow.co.uk";
 
+// The most a message may count, by MessageLength (platform/line_breaks.h): one SMS, a line break
+// counting two.
+inline constexpr int kMessageMaxLength = 160;
+
 // Letters, digits and ! $ ' ( ) * - . @ _ stay; a blank becomes "+"; every other byte becomes
 // "%" and two upper-case hex digits. Stops at the first zero byte.
 std::string EncodeQueryValue(std::string_view Value);
