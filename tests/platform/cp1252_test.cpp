@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <string>
 
 namespace wrenly {
 namespace {
@@ -37,6 +38,54 @@ TEST(Cp1252, HasNoByteForCharactersOutsideIt) {
         << "U+" << std::hex << static_cast<unsigned>(character);
   }
 }
+
+TEST(Cp1252, Utf8RoundTripsEveryByte) {
+  std::string all;
+  for (int byte = 1; byte < 256; ++byte) {
+    all.push_back(static_cast<char>(byte));
+  }
+  EXPECT_EQ(Utf8ToCp1252(Cp1252ToUtf8(all)), all);
+  EXPECT_EQ(Cp1252ToUtf8("caf\xE9 \x80 \x93ok\x94"), "café € “ok”");
+  EXPECT_EQ(Utf8ToCp1252("Grüße, Œuvre – 5 €"),
+            "Gr\xFC\xDF"
+            "e, \x8Cuvre \x96 5 \x80");
+}
+
+struct Utf8Fault {
+  const char* Name;
+  std::string Utf8;
+  std::size_t Position;
+  std::string Message;
+};
+
+class Utf8ToCp1252Fault : public ::testing::TestWithParam<Utf8Fault> {};
+
+TEST_P(Utf8ToCp1252Fault, NamesTheFirstFaultAndItsPosition) {
+  try {
+    Utf8ToCp1252(GetParam().Utf8);
+    FAIL() << "no error";
+  } catch (const ECodePageError& error) {
+    EXPECT_EQ(error.Position(), GetParam().Position);
+    EXPECT_EQ(std::string(error.what()), GetParam().Message);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Utf8ToCp1252Fault,
+    ::testing::Values(
+        Utf8Fault{"OutsideTheCodePage", "Dzień dobry", 5,
+                  "character 5, \"ń\" (U+0144), is not in the Windows-1252 code page"},
+        Utf8Fault{"AfterAMappedMultiByteCharacter", "é😀", 2,
+                  "character 2, \"😀\" (U+1F600), is not in the Windows-1252 code page"},
+        // A C1 control the code page gives to a printable character is named by its code only.
+        Utf8Fault{"ControlNamedByCode", "a\xC2\x80", 2,
+                  "character 2, (U+0080), is not in the Windows-1252 code page"},
+        Utf8Fault{"Latin1NotUtf8", "caf\xE9", 4, "character 4 is not UTF-8 (byte 0xE9)"},
+        Utf8Fault{"Truncated", "ab\xE2\x82", 3, "character 3 is not UTF-8 (byte 0xE2)"},
+        Utf8Fault{"Overlong", "\xC0\xAF", 1, "character 1 is not UTF-8 (byte 0xC0)"},
+        Utf8Fault{"Surrogate", "x\xED\xA0\x80", 2, "character 2 is not UTF-8 (byte 0xED)"},
+        Utf8Fault{"StrayContinuation", "\x80", 1, "character 1 is not UTF-8 (byte 0x80)"}),
+    [](const auto& Info) { return std::string(Info.param.Name); });
 
 }  // namespace
 }  // namespace wrenly
