@@ -43,8 +43,10 @@ void TCsvDataSet::InternalOpen() {
     BindField(field, static_cast<int>(column - columns.begin()));
   }
   path_ = ResolvePath();
-  if (LoadsFromFile || SavesChanges) {
-    // Copies left by a program killed while writing would pile up, passwords and all.
+  if (SavesChanges) {
+    // Copies left by a program killed while writing would pile up, passwords and all. A table
+    // that only reads leaves them to the next one that writes: it changes nothing in the
+    // directory, even where it may not write.
     RemoveStaleTemporaryCopies(path_);
   }
   TCsvContent content;

@@ -30,7 +30,8 @@ class TCsvDataSet : public TDataSet {
   bool ValidateHeaderRow = true;
   // Read the file when the table opens; otherwise it opens empty.
   bool LoadsFromFile = true;
-  // Write the file when the table closes after a change.
+  // Write the file when the table closes after a change. A table that does not save leaves the
+  // file and its directory exactly as they were, whatever is done to its records.
   bool SavesChanges = true;
   // Key comparisons ignore letter case. No table declares key columns, so nothing reads it.
   bool CaseInsensitive = false;

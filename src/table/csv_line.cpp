@@ -89,7 +89,7 @@ void RaiseTooManyColumns() {
 }
 
 void RaiseLineTooLong(std::string_view Line) {
-  throw ECsvDataSetError("CSV string is too long: " + std::string(Line.substr(0, 40)) + "...");
+  throw ECsvLineTooLong(Line);
 }
 
 int SplitCsvValues(std::string_view Line, char Separator, std::vector<std::uint16_t>& Starts) {

@@ -32,6 +32,17 @@ class ECsvDataSetError : public EDatabaseError {
   using EDatabaseError::EDatabaseError;
 };
 
+// A line of a CSV file too long for the layer (kCsvLineTooLong). Its message quotes the line's
+// first 40 characters, which helps the user find it in their file, but the lines of some files
+// hold passwords: where the message may reach a log, the words alone (kWords) are enough.
+class ECsvLineTooLong : public ECsvDataSetError {
+ public:
+  static constexpr std::string_view kWords = "CSV string is too long";
+
+  explicit ECsvLineTooLong(std::string_view Line)
+      : ECsvDataSetError(std::string(kWords) + ": " + std::string(Line.substr(0, 40)) + "...") {}
+};
+
 // A fixed limit of the CSV layer was exceeded (too many columns, a header or definition too long).
 class ERangeError : public std::runtime_error {
  public:

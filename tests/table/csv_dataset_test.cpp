@@ -455,6 +455,37 @@ TEST_F(CsvTableFile, OpeningKeepsTheCopyAnotherProgramIsWriting) {
   EXPECT_EQ(dir.Read("gateways.csv"), old);
 }
 
+TEST_F(CsvTableFile, ATableThatDoesNotSaveLeavesItsFileAndDirectoryAsTheyWere) {
+  // A header in its own order, LF line ends and no last line end: a write would change each.
+  const std::string bytes = "PASSWORD,GATEWAY,USERNAME\nsecret,KAPOW,me\nx,CLICKATELL,you";
+  dir.Write("gateways.csv", bytes);
+  // An unlocked copy as a killed writer leaves it, which a saving table would remove.
+  dir.Write(".gateways.csv.a1B2c3", "stale");
+  const auto stamp = fs::file_time_type::clock::now() - std::chrono::hours(24 * 400);
+  fs::last_write_time(dir / "gateways.csv", stamp);
+  fs::last_write_time(dir.Path(), stamp);
+  {
+    TCsvDataSet table;
+    ConfigureGatewaysDS(table);
+    table.SavesChanges = false;
+    table.Open();
+    ASSERT_TRUE(table.Locate("GATEWAY", "CLICKATELL"));
+    EXPECT_EQ(table.FieldByName("PASSWORD").AsString(), "x");
+    table.Edit();
+    table.FieldByName("PASSWORD").SetAsString("changed");
+    table.Post();
+    table.Delete();
+    EXPECT_TRUE(table.Changed());
+    table.Close();
+    table.Open();  // and destroyed open
+  }
+  EXPECT_EQ(dir.Read("gateways.csv"), bytes);
+  EXPECT_EQ(fs::last_write_time(dir / "gateways.csv"), stamp);
+  EXPECT_EQ(fs::last_write_time(dir.Path()), stamp);
+  EXPECT_EQ(Entries(dir.Path()),
+            (std::vector<std::string>{".gateways.csv.a1B2c3", "gateways.csv"}));
+}
+
 TEST_F(CsvTableFile, AFileThatCannotBeReadLeavesTheTableClosedAndEmpty) {
   fs::create_directory(dir / "gateways.csv");
   dir.Write("defgway.csv", "GATEWATY,\r\nKAPOW\r\n");
