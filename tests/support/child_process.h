@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-// Starting, waiting for and ending the programs an end-to-end test drives. Every wait has a
+// Starting, waiting for and ending the programs a test drives. Every wait has a
 // time-out, and whatever a test started is ended when its object goes, on every path.
 namespace wrenly::testing {
 
