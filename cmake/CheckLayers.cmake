@@ -14,7 +14,9 @@ set(below_providers ${window_layer})
 set(below_settings ${window_layer})
 set(below_about ${window_layer})
 set(below_app ${window_layer} contacts providers settings about)
-set(qt_free gateway table)
+# The command line sits on the core alone: its program is built without Qt.
+set(below_cli platform gateway table contacts providers)
+set(qt_free gateway table cli)
 
 # Beside those folders, every file built into wrenly_core is Qt-free wherever it lives (the
 # core half of platform/, the settings store, the provider account lookup): the files named in

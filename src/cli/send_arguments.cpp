@@ -1,0 +1,113 @@
+#include "cli/send_arguments.h"
+
+#include <array>
+#include <string_view>
+
+namespace wrenly {
+namespace {
+
+struct TValueOption {
+  std::string_view Name;
+  std::optional<std::string> TSendArguments::*Field;
+};
+
+// --dir is kept apart: it has a default, so "given" cannot be told from its value.
+constexpr std::array<TValueOption, 3> kValueOptions = {{
+    {"--provider", &TSendArguments::Provider},
+    {"--to", &TSendArguments::To},
+    {"--contact", &TSendArguments::Contact},
+}};
+
+}  // namespace
+
+TSendArguments ParseSendArguments(const std::vector<std::string>& Args) {
+  TSendArguments parsed;
+  bool dirGiven = false;
+  std::vector<std::string> messages;
+  bool optionsEnded = false;
+  for (std::size_t i = 0; i < Args.size(); ++i) {
+    const std::string& arg = Args[i];
+    if (optionsEnded || arg == "-" || !arg.starts_with("-")) {
+      messages.push_back(arg);
+      continue;
+    }
+    if (arg == "--") {
+      optionsEnded = true;
+      continue;
+    }
+    if (arg == "--help") {
+      return {.Help = true};
+    }
+    if (arg == "--version") {
+      return {.Version = true};
+    }
+    const std::size_t equals = arg.find('=');
+    const std::string name = arg.substr(0, equals);
+    std::optional<std::string>* field = nullptr;
+    for (const TValueOption& option : kValueOptions) {
+      if (name == option.Name) {
+        field = &(parsed.*option.Field);
+      }
+    }
+    if (field == nullptr && name != "--dir") {
+      throw EUsageError("unknown option " + name +
+                        " (put \"--\" before a message that begins with \"-\")");
+    }
+    std::string value;
+    if (equals != std::string::npos) {
+      value = arg.substr(equals + 1);
+    } else if (i + 1 < Args.size()) {
+      value = Args[++i];
+    } else {
+      throw EUsageError("option " + name + " needs a value");
+    }
+    const bool repeated = field != nullptr ? field->has_value() : dirGiven;
+    if (repeated) {
+      throw EUsageError("option " + name + " is given twice");
+    }
+    if (field != nullptr) {
+      *field = std::move(value);
+    } else {
+      parsed.Dir = std::move(value);
+      dirGiven = true;
+    }
+  }
+  if (parsed.To && parsed.Contact) {
+    throw EUsageError("give either --to or --contact, not both");
+  }
+  if (!parsed.To && !parsed.Contact) {
+    throw EUsageError("no recipient: give --to NUMBER or --contact \"FULL NAME\"");
+  }
+  if (messages.empty()) {
+    throw EUsageError("no message: give it as the last argument, or \"-\" to read standard input");
+  }
+  if (messages.size() > 1) {
+    throw EUsageError("more than one message: put a message of several words in quotes");
+  }
+  parsed.Message = std::move(messages.front());
+  return parsed;
+}
+
+std::string SendUsage() {
+  return R"(Usage: wrenly-send [--dir DIR] [--provider NAME] (--to NUMBER | --contact "FULL NAME") [--] MESSAGE
+Send one SMS of at most 160 characters through the gateway account Wrenly uses, and print the
+gateway's reply. With MESSAGE "-" the message is read from standard input (UTF-8; the line
+breaks at its end are left out). A line break counts two characters.
+
+  --dir DIR          where contacts.csv, gateways.csv and defgway.csv are (default: the current
+                     directory); they are only read
+  --provider NAME    CLICKATELL or KAPOW (default: the default provider in defgway.csv)
+  --to NUMBER        the recipient's number, as the gateway wants it, e.g. 447700900123
+  --contact NAME     the first contact in contacts.csv with that full name, at its first number
+  --help             show this help and exit
+  --version          show the version and exit
+
+Exit status:
+  0  the gateway accepted the message
+  1  the gateway refused it (its reply is printed)
+  2  a usage or input error (a line on standard error says which)
+  3  no reply from the gateway (no connection, or no answer within 60 seconds)
+)";
+}
+
+}  // namespace wrenly

@@ -1,0 +1,308 @@
+#include "cli/send_command.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <istream>
+#include <ostream>
+#include <stdexcept>
+
+#include "cli/send_arguments.h"
+#include "contacts/address_book.h"
+#include "gateway/gateway.h"
+#include "platform/cp1252.h"
+#include "platform/internet.h"
+#include "platform/line_breaks.h"
+#include "providers/provider_account.h"
+#include "table/csv_line.h"
+#include "table/db_errors.h"
+#include "table/file_io.h"
+#include "table/wrenly_tables.h"
+#include "wrenly_version.h"
+
+namespace wrenly {
+namespace {
+
+constexpr std::string_view kProgram = "wrenly-send";
+// More than a message of 160 characters can take in UTF-8, however many line breaks end it; the
+// cap keeps an endless pipe (`yes |`) from running the command forever.
+constexpr std::size_t kMaxInputBytes = 64 * 1024;
+
+// Something in the message, the files or the account that stops the message from going out.
+class EInputError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+std::string Quoted(std::string_view Text) {
+  return "\"" + std::string(Text) + "\"";
+}
+
+// A message on one line, as a script's log wants it.
+std::string OneLine(std::string Text) {
+  for (char& c : Text) {
+    if (c == '\r' || c == '\n') {
+      c = ' ';
+    }
+  }
+  return Text;
+}
+
+std::string ReadInput(std::istream& In) {
+  std::string text;
+  char buffer[4096];
+  do {
+    In.read(buffer, sizeof buffer);
+    text.append(buffer, static_cast<std::size_t>(In.gcount()));
+    if (text.size() > kMaxInputBytes) {
+      throw EInputError("the message on standard input is longer than " +
+                        std::to_string(kMessageMaxLength) + " characters");
+    }
+  } while (In);
+  // echo, a here-document or a file end their last line with a break that is no part of the
+  // message.
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) {
+    text.pop_back();
+  }
+  return text;
+}
+
+// Text from the command line or standard input, in the code page, or the input error that
+// names What and the character that stops it.
+std::string InCodePage(std::string_view Utf8, std::string_view What) {
+  try {
+    return Utf8ToCp1252(Utf8);
+  } catch (const ECodePageError& error) {
+    throw EInputError(std::string(What) + "'s " + error.what());
+  }
+}
+
+// The message as the window's editor would hold it: CR LF line breaks, within the limit.
+std::string MessageText(std::string_view Utf8) {
+  std::string text = InCodePage(Utf8, "the message");
+  // The encoder of the query stops at a zero byte and would send the message cut short.
+  if (const std::size_t zero = text.find('\0'); zero != std::string::npos) {
+    throw EInputError("the message's character " + std::to_string(zero + 1) +
+                      " is a zero byte, which cannot be sent");
+  }
+  text = WithCrLfBreaks(text);
+  if (text.empty()) {
+    throw EInputError("the message is empty");
+  }
+  if (const std::size_t length = MessageLength(text);
+      length > static_cast<std::size_t>(kMessageMaxLength)) {
+    throw EInputError("the message has " + std::to_string(length) + " characters, more than the " +
+                      std::to_string(kMessageMaxLength) + " that fit (a line break counts two)");
+  }
+  return text;
+}
+
+// Where a table's file is, as the user named the directory.
+std::string TablePath(const std::string& Dir, std::string_view FileName) {
+  return Dir == "." ? std::string(FileName) : (std::filesystem::path(Dir) / FileName).string();
+}
+
+// Opens Table on Path so that nothing the user owns can change: it neither saves nor sweeps, and
+// refuses edits. Its errors become input errors that name the file and never quote its lines.
+void OpenForReading(TCsvDataSet& Table, const std::string& Path) {
+  Table.FileName = Path;
+  Table.SavesChanges = false;
+  Table.ReadOnly = true;
+  try {
+    Table.Open();
+  } catch (const ECsvLineTooLong&) {
+    // The line could be an account's, password and all.
+    throw EInputError(Path + ": " + std::string(ECsvLineTooLong::kWords) + " (a line of " +
+                      std::to_string(kCsvLineTooLong) + " bytes or more)");
+  } catch (const std::exception& error) {
+    const std::string message = error.what();
+    throw EInputError(message.find(Path) == std::string::npos ? Path + ": " + message : message);
+  }
+}
+
+constexpr std::string_view kSetUpHint = "enter it in Wrenly under Options, Provider Setup";
+constexpr std::string_view kChooseHint =
+    "choose one in Wrenly under Options, Provider Setup, or give --provider";
+
+std::string_view ChosenProvider(const TSendArguments& Args, TCsvDataSet& DefGway) {
+  for (const std::string_view key : {kClickatell, kKapow}) {
+    if (Args.Provider == key) {
+      return key;
+    }
+  }
+  if (Args.Provider) {
+    throw EUsageError("unknown provider " + Quoted(*Args.Provider) +
+                      ": give CLICKATELL or KAPOW, in capitals");
+  }
+  const std::string path = TablePath(Args.Dir, DefGway.FileName);
+  if (!FileExists(path)) {
+    throw EInputError("no default provider: there is no " + Quoted(path) + "; " +
+                      std::string(kChooseHint));
+  }
+  OpenForReading(DefGway, path);
+  const std::string name = DefaultProviderName(DefGway);
+  for (const std::string_view key : {kClickatell, kKapow}) {
+    if (name == key) {
+      return key;
+    }
+  }
+  if (name.empty()) {
+    throw EInputError("no default provider in " + Quoted(path) + "; " + std::string(kChooseHint));
+  }
+  throw EInputError("the default provider " + Quoted(Cp1252ToUtf8(name)) + " in " + Quoted(path) +
+                    " is neither CLICKATELL nor KAPOW");
+}
+
+// The account Send would use, required whole: a script must never send empty credentials.
+TProviderAccount RequiredAccount(std::string_view Provider, const std::string& Dir,
+                                 TCsvDataSet& GatewaysDS) {
+  const std::string path = TablePath(Dir, GatewaysDS.FileName);
+  const std::string noAccount = "no " + std::string(Provider) + " account in " + Quoted(path) +
+                                "; " + std::string(kSetUpHint);
+  if (!FileExists(path)) {
+    throw EInputError(noAccount);
+  }
+  OpenForReading(GatewaysDS, path);
+  const TProviderAccount account = LocateAccount(GatewaysDS, Provider);
+  std::vector<std::string> missing;
+  if (account.UserName.empty()) {
+    missing.emplace_back("user name");
+  }
+  if (account.Password.empty()) {
+    missing.emplace_back("password");
+  }
+  // Only Clickatell's request carries an API ID.
+  const bool needsApiId = Provider == kClickatell;
+  if (needsApiId && account.ApiId.empty()) {
+    missing.emplace_back("API ID");
+  }
+  if (missing.size() == (needsApiId ? 3u : 2u)) {
+    throw EInputError(noAccount);
+  }
+  if (!missing.empty()) {
+    std::string list = missing.front();
+    for (std::size_t i = 1; i < missing.size(); ++i) {
+      list += (i + 1 == missing.size() ? " and " : ", ") + missing[i];
+    }
+    throw EInputError("the " + std::string(Provider) + " account in " + Quoted(path) + " has no " +
+                      list + "; " + std::string(kSetUpHint));
+  }
+  return account;
+}
+
+// The number the window's number list would show first after choosing the contact by name.
+std::string ContactNumber(const std::string& NameUtf8, const std::string& Dir,
+                          TCsvDataSet& ContactsDS) {
+  const std::string name = InCodePage(NameUtf8, "the contact's name");
+  if (name.empty()) {
+    throw EInputError("the contact's name is empty");
+  }
+  const std::string path = TablePath(Dir, ContactsDS.FileName);
+  if (!FileExists(path)) {
+    throw EInputError("no contact " + Quoted(NameUtf8) + ": there is no " + Quoted(path));
+  }
+  OpenForReading(ContactsDS, path);
+  if (!ContactsDS.Locate("FULLNAME", name)) {
+    throw EInputError("no contact " + Quoted(NameUtf8) + " in " + Quoted(path));
+  }
+  const std::vector<std::string> numbers = ContactNumbers(ContactsDS);
+  if (numbers.empty()) {
+    throw EInputError("the contact " + Quoted(NameUtf8) + " in " + Quoted(path) + " has no number");
+  }
+  return numbers.front();
+}
+
+// Reply with the password hidden where it shows as the query's value: an error page that echoes
+// the request's URL would otherwise put it into the script's log.
+std::string WithoutPassword(std::string Reply, const std::string& Password) {
+  for (const std::string& form : {Password, EscapeUrlForTransport(Password)}) {
+    const std::string written = "password=" + form;
+    for (std::size_t at = Reply.find(written); at != std::string::npos;
+         at = Reply.find(written, at)) {
+      Reply.replace(at, written.size(), "password=***");
+    }
+  }
+  return Reply;
+}
+
+int Send(const TSendArguments& Args, std::istream& In, std::ostream& Out, std::ostream& Err) {
+  const std::string message = MessageText(Args.Message == "-" ? ReadInput(In) : Args.Message);
+  std::string number;
+  if (Args.To) {
+    number = InCodePage(*Args.To, "the number");
+    if (number.empty()) {
+      throw EInputError("the number is empty");
+    }
+  }
+  std::error_code ignored;
+  if (!std::filesystem::is_directory(Args.Dir, ignored)) {
+    throw EInputError("there is no directory " + Quoted(Args.Dir));
+  }
+  TWrenlyTables tables;
+  // Run from cron, a script starts in the home directory, not where Wrenly keeps its files.
+  if (!FileExists(TablePath(Args.Dir, tables.DefGway.FileName)) &&
+      !FileExists(TablePath(Args.Dir, tables.GatewaysDS.FileName)) &&
+      !FileExists(TablePath(Args.Dir, tables.ContactsDS.FileName))) {
+    const std::string where =
+        Args.Dir == "." ? std::filesystem::current_path(ignored).string() : Args.Dir;
+    throw EInputError("none of Wrenly's files (defgway.csv, gateways.csv, contacts.csv) is in " +
+                      Quoted(where) + "; give --dir with the directory Wrenly runs in");
+  }
+  const std::string_view provider = ChosenProvider(Args, tables.DefGway);
+  const TProviderAccount account = RequiredAccount(provider, Args.Dir, tables.GatewaysDS);
+  if (Args.Contact) {
+    number = ContactNumber(*Args.Contact, Args.Dir, tables.ContactsDS);
+  }
+
+  const std::string reply =
+      provider == kClickatell
+          ? ClickatellRequest(account.UserName, account.Password, account.ApiId, number, message)
+          : KapowRequest(account.UserName, account.Password, number, message);
+  if (reply.empty()) {
+    Err << kProgram << ": no reply from "
+        << (provider == kClickatell ? kClickatellHost : kKapowHost)
+        << " (no connection, a certificate that did not verify, or no answer in time)\n";
+    return ssNoReply;
+  }
+  const std::string shown = Cp1252ToUtf8(WithoutPassword(reply, account.Password));
+  Out << shown;
+  if (!shown.ends_with('\n')) {
+    Out << '\n';
+  }
+  Out.flush();
+  return ReplyAccepts(provider, reply) ? ssAccepted : ssRefused;
+}
+
+}  // namespace
+
+bool ReplyAccepts(std::string_view Provider, std::string_view Reply) {
+  if (Provider == kClickatell) {
+    return Reply.starts_with("ID:");
+  }
+  if (Provider == kKapow && Reply.starts_with("OK")) {
+    return Reply.size() == 2 || Reply[2] == ' ' || Reply[2] == '\r' || Reply[2] == '\n';
+  }
+  return false;
+}
+
+int RunWrenlySend(const std::vector<std::string>& Args, std::istream& In, std::ostream& Out,
+                  std::ostream& Err) {
+  try {
+    const TSendArguments args = ParseSendArguments(Args);
+    if (args.Help) {
+      Out << SendUsage();
+      return EXIT_SUCCESS;
+    }
+    if (args.Version) {
+      Out << kProgram << ' ' << kWrenlyVersion << '\n';
+      return EXIT_SUCCESS;
+    }
+    return Send(args, In, Out, Err);
+  } catch (const EUsageError& error) {
+    Err << kProgram << ": " << OneLine(error.what()) << " (see " << kProgram << " --help)\n";
+  } catch (const std::exception& error) {
+    Err << kProgram << ": " << OneLine(error.what()) << '\n';
+  }
+  return ssInputError;
+}
+
+}  // namespace wrenly
