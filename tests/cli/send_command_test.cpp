@@ -15,6 +15,7 @@
 #include "loopback_gateway.h"
 #include "platform/internet.h"
 #include "providers/provider_account.h"
+#include "short_timeouts.h"
 #include "temp_dir.h"
 #include "wrenly_version.h"
 
@@ -26,6 +27,7 @@ using testing::GatewayReply;
 using testing::LoopbackGateway;
 using testing::ScopedCurrentDir;
 using testing::ScopedProxy;
+using testing::ShortTimeouts;
 using testing::TempDir;
 
 // The passwords hold what a URL cannot carry as it is, so their escaped form is tested too.
@@ -243,18 +245,6 @@ TEST(ReplyAccepts, ReadsEachProvidersWord) {
   EXPECT_FALSE(ReplyAccepts(kKapow, "ID: 1"));
   EXPECT_FALSE(ReplyAccepts("OTHER", "OK"));
 }
-
-class ShortTimeouts {
- public:
-  ShortTimeouts() {
-    SetInternetTimeouts(
-        {.Connect = std::chrono::seconds(2), .Total = std::chrono::milliseconds(1500)});
-  }
-  ~ShortTimeouts() { SetInternetTimeouts(saved_); }
-
- private:
-  InternetTimeouts saved_ = GetInternetTimeouts();
-};
 
 TEST_F(WrenlySend, NoReplyIsStatusThreeWithOneLineAndNothingOnStandardOutput) {
   const std::string line =

@@ -5,6 +5,7 @@
 #include <chrono>
 
 #include "loopback_gateway.h"
+#include "short_timeouts.h"
 
 namespace wrenly {
 namespace {
@@ -14,6 +15,7 @@ using testing::GatewayReply;
 using testing::LoopbackGateway;
 using testing::ScopedEnvironment;
 using testing::ScopedProxy;
+using testing::ShortTimeouts;
 
 // What one GET of Url gives through the four operations.
 std::string Get(const std::string& Url) {
@@ -29,15 +31,6 @@ std::string SchemeOf(const ::testing::TestParamInfo<const char*>& Info) {
   const std::string url = Info.param;
   return url.substr(0, url.find(':'));
 }
-
-class ShortTimeouts {
- public:
-  ShortTimeouts() { SetInternetTimeouts({.Connect = 2s, .Total = 1500ms}); }
-  ~ShortTimeouts() { SetInternetTimeouts(saved_); }
-
- private:
-  InternetTimeouts saved_ = GetInternetTimeouts();
-};
 
 TEST(TransportEscape, EscapesExactlyTheBytesAUrlCannotHold) {
   for (int byte = 1; byte < 256; ++byte) {
