@@ -45,4 +45,10 @@ std::string ApplicationTitle() {
   return ApplicationTitleFromPath(ProgramFilePath());
 }
 
+bool ProgramIsInstalled() {
+  const std::string dir = AppDir();
+  std::error_code error;
+  return !dir.empty() && std::filesystem::exists(dir + std::string(kInstalledMarkerName), error);
+}
+
 }  // namespace wrenly

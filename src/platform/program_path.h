@@ -23,4 +23,12 @@ std::string ApplicationTitleFromPath(std::string_view ProgramPath);
 std::string AppDir();
 std::string ApplicationTitle();
 
+// The file an install puts beside the program. It says that the program's directory belongs to
+// the install, shared by every user and removed with it, so that no user's file goes there, even
+// where the user (root, say) could write it.
+inline constexpr std::string_view kInstalledMarkerName = "installed";
+
+// Whether kInstalledMarkerName lies in AppDir().
+bool ProgramIsInstalled();
+
 }  // namespace wrenly

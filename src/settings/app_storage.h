@@ -24,8 +24,8 @@ class EAppStorageError : public std::runtime_error {
 };
 
 // The directory that holds the program's settings, ending in "/": the program's own directory
-// where it can be written, and otherwise, as for a program installed in a system directory,
-// "wrenly/" in the user's configuration directory ($XDG_CONFIG_HOME, else ~/.config).
+// where it can be written and the program is not installed (ProgramIsInstalled()), and
+// otherwise "wrenly/" in the user's configuration directory ($XDG_CONFIG_HOME, else ~/.config).
 std::string SettingsDirectory();
 
 // The rule behind SettingsDirectory(), for given facts: AppDir and whether it can be written,
