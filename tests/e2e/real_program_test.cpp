@@ -1,10 +1,5 @@
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <unistd.h>
 
-#include <algorithm>
-#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -19,6 +14,8 @@
 #include "fake_desktop.h"
 #include "loopback_gateway.h"
 #include "temp_dir.h"
+#include "virtual_screen.h"
+#include "wrenly_version.h"
 
 // The built program, driven as a user drives it: on a virtual screen, through the keyboard.
 namespace wrenly::testing {
@@ -26,17 +23,13 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr auto kWait = 20s;  // the most any one step may take
+constexpr auto kWait = kScreenWait;
 
 const std::string kDefGway = "GATEWATY\r\nCLICKATELL\r\n";
 const std::string kGateways =
     "GATEWAY,USERNAME,PASSWORD,RECIPIENT,ORIGINATOR,APIID\r\n"
     "KAPOW,kuser,kpass,,,\r\n"
     "CLICKATELL,user,secret,,,3456789\r\n";
-
-// What the program must not take from the test's own environment: another screen, or Qt's
-// offscreen platform of the widget tests. Its proxy and trusted authority are set anew.
-const std::vector<std::string> kForeign = {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"};
 
 // A place on the screen, in pixels.
 struct ScreenRect {
@@ -62,79 +55,11 @@ constexpr ScreenRect kScreen{0, 0, 1024, 768};
          << Outer.Height << " by (" << dx << ", " << dy << ")";
 }
 
-// A virtual screen on a display number that the X server picks free itself; its number is
-// empty when the server could not start.
-class VirtualScreen {
- public:
-  VirtualScreen() {
-    int report[2];
-    if (::pipe2(report, O_CLOEXEC) != 0) {
-      return;
-    }
-    constexpr int kReportFd = 3;
-    server_.emplace(
-        ChildOptions{{"Xvfb", "-displayfd", std::to_string(kReportFd), "-screen", "0",
-                      std::to_string(kScreen.Width) + "x" + std::to_string(kScreen.Height) + "x24",
-                      "-nolisten", "tcp"},
-                     Environment({}, {}),
-                     {},
-                     {{kReportFd, report[1]}}});
-    ::close(report[1]);
-    // The server writes its display number and a line break once it accepts clients.
-    std::string number;
-    const auto deadline = std::chrono::steady_clock::now() + kWait;
-    char c = 0;
-    while (number.find('\n') == std::string::npos) {
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-          deadline - std::chrono::steady_clock::now());
-      pollfd readable{report[0], POLLIN, 0};
-      if (left.count() <= 0 || ::poll(&readable, 1, static_cast<int>(left.count())) <= 0 ||
-          ::read(report[0], &c, 1) != 1) {
-        break;
-      }
-      number += c;
-    }
-    ::close(report[0]);
-    if (number.find('\n') != std::string::npos) {
-      Display = ":" + number.substr(0, number.find('\n'));
-    }
-  }
-
-  std::string Display;
-
- private:
-  std::optional<ChildProcess> server_;
-};
-
-// Whether the tests run in CI, which sets CI (to "true", mostly); empty, "0" and "false" in any
-// letter case say they do not.
-bool InCi() {
-  const char* value = std::getenv("CI");
-  std::string ci = value != nullptr ? value : "";
-  std::transform(ci.begin(), ci.end(), ci.begin(), [](unsigned char c) { return std::tolower(c); });
-  return !ci.empty() && ci != "0" && ci != "false";
-}
-
-// On a developer's machine without Xvfb or xdotool these tests skip with Why. In CI they are the
-// only check of the real program, so there they fail: a green CI run must mean the program ran.
-// Either way SetUp returns at once, and the test body does not run.
-void SkipOrFailInCi(const std::string& Why) {
-  if (InCi()) {
-    GTEST_FAIL() << Why << "; CI is set, so the end-to-end test fails instead of skipping";
-  }
-  GTEST_SKIP() << Why;
-}
-
 class RealProgram : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (screen_.Display.empty()) {
-      return SkipOrFailInCi(
-          "Xvfb could not start a virtual screen (is the xvfb package installed?)");
-    }
-    screenEnv_ = Environment(kForeign, {"DISPLAY=" + screen_.Display, "LC_ALL=C.UTF-8"});
-    if (RunCommand({{"xdotool", "version"}, screenEnv_}, kWait).ExitCode != 0) {
-      return SkipOrFailInCi("xdotool cannot run (is the xdotool package installed?)");
+    if (!screen_.Unavailable().empty()) {
+      return SkipOrFailInCi(screen_.Unavailable());
     }
     // The program keeps wrenly.ini beside itself: each test runs a copy of its own (a link
     // where the file system allows one), with the agreement document it opens from there, so no
@@ -154,38 +79,23 @@ class RealProgram : public ::testing::Test {
   std::filesystem::path ProgramFile() const { return programDir_ / "wrenly"; }
   std::string Agreement() const { return (programDir_ / "EndUserLicenseAgreement.rtf").string(); }
 
-  // Runs xdotool with Args and gives its output; a failure fails the test.
-  std::string Xdotool(std::vector<std::string> Args) {
-    Args.insert(Args.begin(), "xdotool");
-    const CommandResult result = RunCommand({Args, screenEnv_}, kWait);
-    EXPECT_EQ(result.ExitCode, 0) << "xdotool " << Args[1] << " failed or did not end in time";
-    return result.Output;
-  }
+  std::string Xdotool(std::vector<std::string> Args) { return screen_.Xdotool(std::move(Args)); }
 
   // The program on the virtual screen, in Dir, sending to Gateway: Gateway is its proxy, and
   // the test authority, whose certificates Gateway presents, the one it trusts.
   ChildOptions ProgramIn(const TempDir& Dir, const LoopbackGateway& Gateway) const {
-    std::vector<std::string> drop = kForeign;
-    std::vector<std::string> add = {"DISPLAY=" + screen_.Display};
+    std::vector<std::string> drop;
+    std::vector<std::string> add;
     for (const auto& [name, value] : ProxyEnvironment(Gateway.Url())) {
       drop.push_back(name);
       if (value) {
         add.push_back(name + "=" + *value);
       }
     }
-    return {{ProgramFile().string()}, Environment(drop, add), Dir.Path(), {}};
+    return {{ProgramFile().string()}, screen_.Environment(drop, add), Dir.Path(), {}};
   }
 
-  // Waits for the window with this title and gives it the focus, as there is no window manager
-  // to hand it over; the window's id, or empty when it did not appear.
-  std::string FocusWindow(const std::string& Title) {
-    const std::string found = Xdotool({"search", "--sync", "--onlyvisible", "--name", Title});
-    const std::string window = found.substr(0, found.find('\n'));
-    if (!window.empty()) {
-      Xdotool({"windowfocus", "--sync", window});
-    }
-    return window;
-  }
+  std::string FocusWindow(const std::string& Title) { return screen_.FocusWindow(Title); }
 
   // Options, Provider Setup, from the main window; whether the dialog has the focus. The menu bar
   // has no key of its own: a click opens the first menu, the keys do the rest.
@@ -195,20 +105,7 @@ class RealProgram : public ::testing::Test {
     return !FocusWindow("^SMS Service Providers$").empty();
   }
 
-  // Waits until no window with this title is shown; false when one still is after the wait.
-  bool WaitClosed(const std::string& Title) {
-    const auto deadline = std::chrono::steady_clock::now() + kWait;
-    while (std::chrono::steady_clock::now() < deadline) {
-      // xdotool ends with 1 when it finds no window.
-      const CommandResult found =
-          RunCommand({{"xdotool", "search", "--onlyvisible", "--name", Title}, screenEnv_}, kWait);
-      if (found.ExitCode == 1) {
-        return true;
-      }
-      std::this_thread::sleep_for(50ms);
-    }
-    return false;
-  }
+  bool WaitClosed(const std::string& Title) { return screen_.WaitClosed(Title); }
 
   // From the main window's recipient lookup, through the tab order (lookup, contacts button,
   // number, Send, message, response box, Exit): types the number and the message, and Send.
@@ -254,18 +151,6 @@ class RealProgram : public ::testing::Test {
     Xdotool(keys);
   }
 
-  // Whether a visible window with this title is still there after a short while.
-  bool WindowGone(const std::string& Title) {
-    for (auto waited = 0ms; waited < kWait; waited += 100ms) {
-      if (RunCommand({{"xdotool", "search", "--onlyvisible", "--name", Title}, screenEnv_}, kWait)
-              .ExitCode != 0) {
-        return true;
-      }
-      std::this_thread::sleep_for(100ms);
-    }
-    return false;
-  }
-
   // Window's geometry, expected to stand at (X, Y): the window system reports a move a moment
   // after it is made, so it is given the wait to get there.
   ScreenRect ExpectAt(const std::string& Window, int X, int Y) {
@@ -287,8 +172,7 @@ class RealProgram : public ::testing::Test {
     ExitFromSend(Program);
   }
 
-  VirtualScreen screen_;
-  std::vector<std::string> screenEnv_;
+  ScreenSession screen_{kScreen.Width, kScreen.Height};
   TempDir programDir_;
 };
 
@@ -391,7 +275,7 @@ TEST_F(RealProgram, TheAboutBoxOpensFromTheMenuAndClosesWithEnter) {
   ChooseFromAboutMenu(mainWindow, 1);
   ASSERT_FALSE(FocusWindow("^About HARWICKDALE-Wrenly$").empty()) << "the About box did not open";
   Xdotool({"key", "Return"});  // OK has the focus
-  EXPECT_TRUE(WindowGone("^About HARWICKDALE-Wrenly$"));
+  EXPECT_TRUE(WaitClosed("^About HARWICKDALE-Wrenly$"));
   EXPECT_FALSE(wrenly.Wait(0ms).has_value()) << "the program ended";
 }
 
@@ -427,7 +311,7 @@ TEST_F(RealProgram, WithoutAnRtfProgramTheAgreementOpensWithTheProgramChosen) {
   ASSERT_FALSE(FocusWindow("^Open With$").empty()) << "the Open With dialog did not open";
   Xdotool({"key", "Return"});  // the first program is chosen, and OK is the default
   EXPECT_EQ(ArgumentsOf(dir, "reader"), "--view\n" + Agreement() + "\n");
-  EXPECT_TRUE(WindowGone("^Open With$"));
+  EXPECT_TRUE(WaitClosed("^Open With$"));
 }
 
 // A new user from no files at all: a provider account, one contact with two numbers added in the
@@ -574,6 +458,50 @@ TEST_F(RealProgram, ASettingsFileThatCannotBeReadIsShownAndTheProgramEndsWithAFa
   ASSERT_TRUE(exitCode.has_value()) << "the program did not end after the error";
   EXPECT_EQ(*exitCode, 1);
   EXPECT_TRUE(std::filesystem::is_directory(ProgramDir() / "wrenly.ini"));
+}
+
+// Started from the desktop's menu, the program keeps its files in the user's data directory; one
+// it cannot make is shown, and it ends before a table could open elsewhere.
+TEST_F(RealProgram, ADataDirectoryThatCannotBeMadeIsShownAndTheProgramEndsWithAFailure) {
+  TempDir dir;
+  dir.Write("data", "a file where the directory should be");
+  LoopbackGateway gateway;
+  ChildOptions options = ProgramIn(dir, gateway);
+  options.Args.push_back("--xdg-data-home");
+  std::erase_if(options.Env, [](const std::string& Variable) {
+    return Variable.starts_with("XDG_DATA_HOME=");
+  });
+  options.Env.push_back("XDG_DATA_HOME=" + (dir / "data").string());
+  ChildProcess wrenly(options);
+  ASSERT_FALSE(FocusWindow("^Wrenly$").empty()) << "no error box appeared";
+  Xdotool({"key", "Return"});
+  const std::optional<int> exitCode = wrenly.Wait(kWait);
+  ASSERT_TRUE(exitCode.has_value()) << "the program did not end after the error";
+  EXPECT_EQ(*exitCode, 1);
+  EXPECT_EQ(Entries(dir.Path()), std::vector<std::string>{"data"});
+}
+
+// The command line is read before anything needs a screen.
+TEST(ProgramCommandLine, AnswersHelpAndVersionAndRefusesAnythingElse) {
+  const std::vector<std::string> env = Environment(ScreenSession::Foreign(), {});
+  const auto run = [&](const std::string& Args) {
+    return RunCommand({{"sh", "-c", "exec \"$0\" " + Args + " 2>&1", WRENLY_PROGRAM}, env}, kWait);
+  };
+  const CommandResult version = run("--version");
+  EXPECT_EQ(version.ExitCode, 0);
+  EXPECT_EQ(version.Output, "wrenly " + std::string(kWrenlyVersion) + "\n");
+  const CommandResult help = run("--help");
+  EXPECT_EQ(help.ExitCode, 0);
+  EXPECT_TRUE(help.Output.starts_with("Usage: wrenly [--xdg-data-home]\n")) << help.Output;
+  // Qt's own options too: the window takes every setting from the desktop.
+  for (const auto& [args, refused] : {std::pair{"--xdg-data-home --verbose", "--verbose"},
+                                      std::pair{"contacts.csv", "contacts.csv"},
+                                      std::pair{"-platform xcb", "-platform"}}) {
+    const CommandResult wrong = run(args);
+    EXPECT_EQ(wrong.ExitCode, 2) << args;
+    EXPECT_EQ(wrong.Output,
+              "wrenly: unknown argument '" + std::string(refused) + "' (see wrenly --help)\n");
+  }
 }
 
 }  // namespace
