@@ -1,5 +1,5 @@
 # The two commands of the README: `make run` and `make test`. Both install what is missing first.
-.PHONY: run test build deps bench fuzz format format-check clean
+.PHONY: run test build deps bench fuzz format format-check clean install uninstall package
 
 SOURCES = $(shell find src tests bench -name '*.cpp' -o -name '*.h')
 
@@ -18,6 +18,20 @@ run:
 
 test: build
 	ctest --preset dev
+
+# Installs under PREFIX (programs in $(PREFIX)/lib/wrenly, linked from $(PREFIX)/bin), into
+# DESTDIR when given; `make uninstall` with the same PREFIX and DESTDIR removes it all again.
+PREFIX ?= /usr/local
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install build --prefix "$(PREFIX)" --strip
+
+uninstall:
+	DESTDIR="$(DESTDIR)" cmake -DWRENLY_INSTALL_RECORDS=build/install-records \
+	  -DCMAKE_INSTALL_PREFIX="$(PREFIX)" -P cmake/Uninstall.cmake
+
+# The Debian package, build/wrenly_<version>_amd64.deb.
+package: build
+	cd build && cpack
 
 bench:
 	@scripts/install-deps bench
