@@ -79,8 +79,8 @@ std::string SettingsDirectory() {
   // The file is replaced through a new copy beside it, so the directory itself must be
   // writable, not only an existing file. An installed program's directory is the install's,
   // even for root, who can write it: a file left there would outlive the program's removal.
-  const bool writable = !appDir.empty() && !ProgramIsInstalled() &&
-                        ::access(appDir.c_str(), W_OK | X_OK) == 0;
+  const bool writable =
+      !appDir.empty() && !ProgramIsInstalled() && ::access(appDir.c_str(), W_OK | X_OK) == 0;
   return SettingsDirectoryFor(appDir, writable, std::getenv("XDG_CONFIG_HOME"),
                               std::getenv("HOME"));
 }

@@ -468,9 +468,8 @@ TEST_F(RealProgram, ADataDirectoryThatCannotBeMadeIsShownAndTheProgramEndsWithAF
   LoopbackGateway gateway;
   ChildOptions options = ProgramIn(dir, gateway);
   options.Args.push_back("--xdg-data-home");
-  std::erase_if(options.Env, [](const std::string& Variable) {
-    return Variable.starts_with("XDG_DATA_HOME=");
-  });
+  std::erase_if(options.Env,
+                [](const std::string& Variable) { return Variable.starts_with("XDG_DATA_HOME="); });
   options.Env.push_back("XDG_DATA_HOME=" + (dir / "data").string());
   ChildProcess wrenly(options);
   ASSERT_FALSE(FocusWindow("^Wrenly$").empty()) << "no error box appeared";
@@ -494,9 +493,9 @@ TEST(ProgramCommandLine, AnswersHelpAndVersionAndRefusesAnythingElse) {
   EXPECT_EQ(help.ExitCode, 0);
   EXPECT_TRUE(help.Output.starts_with("Usage: wrenly [--xdg-data-home]\n")) << help.Output;
   // Qt's own options too: the window takes every setting from the desktop.
-  for (const auto& [args, refused] : {std::pair{"--xdg-data-home --verbose", "--verbose"},
-                                      std::pair{"contacts.csv", "contacts.csv"},
-                                      std::pair{"-platform xcb", "-platform"}}) {
+  for (const auto& [args, refused] :
+       {std::pair{"--xdg-data-home --verbose", "--verbose"},
+        std::pair{"contacts.csv", "contacts.csv"}, std::pair{"-platform xcb", "-platform"}}) {
     const CommandResult wrong = run(args);
     EXPECT_EQ(wrong.ExitCode, 2) << args;
     EXPECT_EQ(wrong.Output,

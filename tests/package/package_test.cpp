@@ -104,7 +104,8 @@ TEST_P(InstalledTree, HoldsTheProgramsWithTheirFilesAndTheDesktopsFiles) {
       "share/metainfo/" + kAppId + ".metainfo.xml",
   };
   for (const char* size : {"16", "22", "24", "32", "48", "64", "128", "256"}) {
-    expected.push_back("share/icons/hicolor/" + std::string(size) + "x" + size + "/apps/wrenly.png");
+    expected.push_back("share/icons/hicolor/" + std::string(size) + "x" + size +
+                       "/apps/wrenly.png");
   }
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(TreeEntries(Prefix()), expected);
@@ -145,7 +146,8 @@ TEST_P(InstalledTree, PassesTheDesktopsValidators) {
 }
 
 TEST_P(InstalledTree, TheCommandRunsFromItsLink) {
-  const CommandResult version = RunShell("\"$1\" --version", {(Prefix() / "bin/wrenly-send").string()});
+  const CommandResult version =
+      RunShell("\"$1\" --version", {(Prefix() / "bin/wrenly-send").string()});
   EXPECT_EQ(version.ExitCode, 0);
   EXPECT_EQ(version.Output, "wrenly-send " + std::string(kWrenlyVersion) + "\n");
 }
@@ -213,9 +215,9 @@ TEST(Uninstall, RemovesWhatTheInstallsPutAndLeavesWhatWasThere) {
   fs::create_directories(root / "usr/local/share/man");
   fs::create_directories(root / "usr/local/bin");
   root.Write("usr/local/bin/other", "#!/bin/sh\n");
-  const std::vector<std::string> env = Environment({"DESTDIR"}, {"DESTDIR=" + root.Path().string()});
-  const std::string install =
-      "\"$1\" --install \"$2\" --prefix /usr/local >/dev/null";
+  const std::vector<std::string> env =
+      Environment({"DESTDIR"}, {"DESTDIR=" + root.Path().string()});
+  const std::string install = "\"$1\" --install \"$2\" --prefix /usr/local >/dev/null";
   // A second install over the first, as after a rebuild: the record keeps the first's directories.
   for (int i = 0; i < 2; ++i) {
     const CommandResult installed = RunShell(install, {WRENLY_CMAKE, WRENLY_BUILD_DIR}, env);
@@ -234,9 +236,9 @@ TEST(Uninstall, RemovesWhatTheInstallsPutAndLeavesWhatWasThere) {
     left.push_back(entry.path().lexically_relative(root.Path()).string());
   }
   std::sort(left.begin(), left.end());
-  EXPECT_EQ(left, (std::vector<std::string>{"usr", "usr/local", "usr/local/bin",
-                                            "usr/local/bin/other", "usr/local/share",
-                                            "usr/local/share/man"}));
+  EXPECT_EQ(left,
+            (std::vector<std::string>{"usr", "usr/local", "usr/local/bin", "usr/local/bin/other",
+                                      "usr/local/share", "usr/local/share/man"}));
   // Its record went with it: a second uninstall has nothing to go by, and says so.
   const CommandResult again = RunShell(uninstall, args, env);
   EXPECT_NE(again.ExitCode, 0);

@@ -33,7 +33,8 @@ INSTANTIATE_TEST_SUITE_P(
     Rules, UserDataLocation,
     ::testing::Values(
         LocationCase{"DataHome", "/home/u/.data//", "/home/u", "/home/u/.data/wrenly/"},
-        LocationCase{"RelativeDataHomeIsIgnored", "data", "/home/u", "/home/u/.local/share/wrenly/"},
+        LocationCase{"RelativeDataHomeIsIgnored", "data", "/home/u",
+                     "/home/u/.local/share/wrenly/"},
         LocationCase{"EmptyDataHome", "", "/home/u/", "/home/u/.local/share/wrenly/"},
         LocationCase{"NoDataHome", nullptr, "/home/u", "/home/u/.local/share/wrenly/"},
         LocationCase{"RelativeHomeIsNoHome", nullptr, "home/u", ""},

@@ -35,12 +35,12 @@ ScreenSession::ScreenSession(int Width, int Height) {
     return;
   }
   constexpr int kReportFd = 3;
-  server_.emplace(ChildOptions{{"Xvfb", "-displayfd", std::to_string(kReportFd), "-screen", "0",
-                                std::to_string(Width) + "x" + std::to_string(Height) + "x24",
-                                "-nolisten", "tcp"},
-                               testing::Environment({}, {}),
-                               {},
-                               {{kReportFd, report[1]}}});
+  server_.emplace(ChildOptions{
+      {"Xvfb", "-displayfd", std::to_string(kReportFd), "-screen", "0",
+       std::to_string(Width) + "x" + std::to_string(Height) + "x24", "-nolisten", "tcp"},
+      testing::Environment({}, {}),
+      {},
+      {{kReportFd, report[1]}}});
   ::close(report[1]);
   // The server writes its display number and a line break once it accepts clients.
   std::string number;
