@@ -42,4 +42,13 @@ int ComboBoxItemIndex(const std::vector<std::string>& Items, std::string_view Te
   return -1;
 }
 
+int FontNameIndex(const std::vector<std::string>& Names, std::string_view Name,
+                  const std::function<std::string(std::string_view Name)>& Substitute) {
+  if (Name.empty()) {
+    return -1;
+  }
+  const int index = ComboBoxItemIndex(Names, Name);
+  return index >= 0 ? index : ComboBoxItemIndex(Names, Substitute(Name));
+}
+
 }  // namespace wrenly

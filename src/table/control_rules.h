@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,5 +51,11 @@ bool ComboBoxKeyStartsEdit(const TKeyStroke& Key);
 
 // The entry of Items equal to Text ignoring letter case, or -1 when Text is empty or matches none.
 int ComboBoxItemIndex(const std::vector<std::string>& Items, std::string_view Text);
+
+// The entry of a font list that selecting Name picks: the one equal to Name ignoring letter
+// case, else the one equal to the platform's substitute for Name, which Substitute gives and is
+// asked only then; -1 when neither is in Names, or Name is empty.
+int FontNameIndex(const std::vector<std::string>& Names, std::string_view Name,
+                  const std::function<std::string(std::string_view Name)>& Substitute);
 
 }  // namespace wrenly
