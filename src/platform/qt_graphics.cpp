@@ -1,12 +1,12 @@
 #include "platform/qt_graphics.h"
 
+#include <QFontInfo>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QStringList>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <iterator>
 
 #include "platform/qt_text.h"
@@ -106,16 +106,30 @@ QFont ToQFont(const TFont& Font) {
   } else {
     font.setStyleHint(QFont::SansSerif);
   }
-  // A negative height leaves out the line's internal leading and a positive one includes it;
-  // the desktop's fonts know only the first, which the larger part of any line is.
-  if (Font.Height() != 0) {
-    font.setPixelSize(std::min(std::abs(Font.Height()), kMaxPixelSize));
+  // A height of 0 or more is a size of 0 points or less (an empty size box applied, say): no
+  // size the desktop can draw, so the desktop's own default size stands in, and the text stays
+  // readable.
+  if (Font.Height() < 0) {
+    const long long pixels = -static_cast<long long>(Font.Height());
+    font.setPixelSize(static_cast<int>(std::min<long long>(pixels, kMaxPixelSize)));
+  } else {
+    const QFont desktop = QGuiApplication::font();
+    if (desktop.pointSizeF() > 0) {
+      font.setPointSizeF(desktop.pointSizeF());
+    } else {
+      font.setPixelSize(desktop.pixelSize());
+    }
   }
   font.setBold((Font.Style() & FontStyle(fsBold)) != 0);
   font.setItalic((Font.Style() & FontStyle(fsItalic)) != 0);
   font.setUnderline((Font.Style() & FontStyle(fsUnderline)) != 0);
   font.setStrikeOut((Font.Style() & FontStyle(fsStrikeOut)) != 0);
   return font;
+}
+
+QString FontSubstitute(const QString& Name) {
+  SubstituteMissingFaces();
+  return QFontInfo(QFont(Name)).family();
 }
 
 int ScreenPixelsPerInch() {

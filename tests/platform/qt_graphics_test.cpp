@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QGuiApplication>
+
+#include <climits>
 #include <ostream>
 
 namespace wrenly {
@@ -68,6 +73,33 @@ TEST(FontShown, TakesNameHeightPitchAndStyles) {
   // A size typed by hand beyond any screen is drawn at the largest the desktop draws well.
   font.SetSize(100000);
   EXPECT_EQ(ToQFont(font).pixelSize(), 1000);
+  font.SetHeight(INT_MIN);
+  EXPECT_EQ(ToQFont(font).pixelSize(), 1000);
+}
+
+// An empty size box applied gives a size of 0, a lone "-" too, and a size typed by hand may be
+// negative: none is a size the desktop draws, and none may leave the text unreadable.
+TEST(FontShown, ASizeOfZeroOrLessTakesTheDesktopsDefaultSize) {
+  const QFont desktop = QGuiApplication::font();
+  for (const int points : {0, -1, -12}) {
+    TFont font;
+    font.SetName("DejaVu Sans Mono");
+    font.SetSize(points);
+    const QFont shown = ToQFont(font);
+    EXPECT_EQ(shown.family(), QStringLiteral("DejaVu Sans Mono")) << points;
+    EXPECT_EQ(shown.pointSizeF(), desktop.pointSizeF()) << points;
+    EXPECT_EQ(shown.pixelSize(), desktop.pixelSize()) << points;
+  }
+}
+
+TEST(FontSubstitute, IsTheInstalledFamilyTheDesktopDrawsForTheName) {
+  const QStringList installed = QFontDatabase::families();
+  ASSERT_FALSE(installed.isEmpty());
+  EXPECT_EQ(FontSubstitute(installed.front()), installed.front());
+  // The forms' face: a font list offering it selects what the windows are drawn in.
+  const QString forms = FontSubstitute(QStringLiteral("MS Sans Serif"));
+  EXPECT_TRUE(installed.contains(forms)) << forms.toStdString();
+  EXPECT_EQ(forms, QFontInfo(ToQFont(TFont())).family());
 }
 
 }  // namespace
