@@ -1,0 +1,163 @@
+#include "controls/up_down.h"
+
+#include <QHoverEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QStyleOptionButton>
+#include <QStyleOptionFocusRect>
+#include <QStylePainter>
+
+#include "platform/application.h"
+#include "platform/qt_text.h"
+#include "table/whole_number_rules.h"
+
+namespace wrenly {
+
+TUpDown::TUpDown(QWidget* Parent) : QWidget(Parent) {
+  setFocusPolicy(Qt::StrongFocus);
+  setAttribute(Qt::WA_Hover);
+  Connect(&repeat_, &QTimer::timeout, this, &TUpDown::Repeat);
+}
+
+void TUpDown::SetAssociate(QLineEdit* Edit) {
+  if (associate_ != nullptr) {
+    associate_->removeEventFilter(this);
+  }
+  associate_ = Edit;
+  if (associate_ != nullptr) {
+    associate_->installEventFilter(this);
+  }
+}
+
+void TUpDown::SetRange(int Min, int Max) {
+  min_ = Min;
+  max_ = Max;
+}
+
+int TUpDown::Position() const {
+  return associate_ != nullptr ? WholeNumberValue(FromQString(associate_->text())) : position_;
+}
+
+void TUpDown::Step(int Direction) {
+  position_ = UpDownPosition(Position(), Direction * increment_, min_, max_, wrap_);
+  if (associate_ != nullptr) {
+    associate_->setText(QString::number(position_));
+  }
+}
+
+QRect TUpDown::HalfRect(int Half) const {
+  const int upper = height() / 2;
+  return Half > 0 ? QRect(0, 0, width(), upper) : QRect(0, upper, width(), height() - upper);
+}
+
+int TUpDown::HalfAt(QPoint Point) const {
+  if (!rect().contains(Point)) {
+    return 0;
+  }
+  return HalfRect(1).contains(Point) ? 1 : -1;
+}
+
+void TUpDown::paintEvent(QPaintEvent* /*Event*/) {
+  QStylePainter painter(this);
+  for (const int half : {1, -1}) {
+    QStyleOptionButton button;
+    button.initFrom(this);
+    button.rect = HalfRect(half);
+    button.state &= ~(QStyle::State_HasFocus | QStyle::State_MouseOver);
+    const bool down = pressed_ == half && under_ == half;
+    button.state |= down ? QStyle::State_Sunken : QStyle::State_Raised;
+    if (under_ == half && isEnabled()) {
+      button.state |= QStyle::State_MouseOver;
+    }
+    painter.drawPrimitive(QStyle::PE_PanelButtonCommand, button);
+    QStyleOption arrow = button;
+    arrow.rect = button.rect.adjusted(3, 2, -3, -2);
+    if (down) {
+      arrow.rect.translate(1, 1);
+    }
+    painter.drawPrimitive(half > 0 ? QStyle::PE_IndicatorArrowUp : QStyle::PE_IndicatorArrowDown,
+                          arrow);
+  }
+  if (hasFocus()) {
+    QStyleOptionFocusRect focus;
+    focus.initFrom(this);
+    focus.rect = rect().adjusted(2, 2, -2, -2);
+    painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
+  }
+}
+
+void TUpDown::mousePressEvent(QMouseEvent* Event) {
+  if (Event->button() != Qt::LeftButton || !isEnabled()) {
+    QWidget::mousePressEvent(Event);
+    return;
+  }
+  pressed_ = HalfAt(Event->position().toPoint());
+  under_ = pressed_;
+  if (pressed_ != 0) {
+    RunGuarded([this] { Step(pressed_); });
+    repeat_.start(kRepeatDelayMs);
+  }
+  update();
+}
+
+void TUpDown::mouseMoveEvent(QMouseEvent* Event) {
+  TrackPointer(Event->position().toPoint());
+  QWidget::mouseMoveEvent(Event);
+}
+
+bool TUpDown::event(QEvent* Event) {
+  if (Event->type() == QEvent::HoverMove || Event->type() == QEvent::HoverEnter) {
+    TrackPointer(static_cast<QHoverEvent*>(Event)->position().toPoint());
+  } else if (Event->type() == QEvent::HoverLeave) {
+    TrackPointer(QPoint(-1, -1));
+  }
+  return QWidget::event(Event);
+}
+
+void TUpDown::TrackPointer(QPoint Point) {
+  const int half = HalfAt(Point);
+  if (half != under_) {
+    under_ = half;
+    update();
+  }
+}
+
+void TUpDown::mouseReleaseEvent(QMouseEvent* Event) {
+  if (Event->button() == Qt::LeftButton) {
+    pressed_ = 0;
+    repeat_.stop();
+    update();
+  }
+  QWidget::mouseReleaseEvent(Event);
+}
+
+void TUpDown::Repeat() {
+  repeat_.start(kRepeatIntervalMs);
+  // A held arrow steps only while the pointer stays on it.
+  if (pressed_ != 0 && under_ == pressed_) {
+    Step(pressed_);
+  }
+  update();
+}
+
+void TUpDown::keyPressEvent(QKeyEvent* Event) {
+  if (arrowKeys_ && (Event->key() == Qt::Key_Up || Event->key() == Qt::Key_Down)) {
+    RunGuarded([this, Event] { Step(Event->key() == Qt::Key_Up ? 1 : -1); });
+    return;
+  }
+  QWidget::keyPressEvent(Event);
+}
+
+bool TUpDown::eventFilter(QObject* Watched, QEvent* Event) {
+  if (Watched == associate_ && arrowKeys_ && isEnabled() && Event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(Event)->key();
+    if (key == Qt::Key_Up || key == Qt::Key_Down) {
+      RunGuarded([this, key] { Step(key == Qt::Key_Up ? 1 : -1); });
+      return true;
+    }
+  }
+  return QWidget::eventFilter(Watched, Event);
+}
+
+}  // namespace wrenly
