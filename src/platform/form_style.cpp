@@ -6,7 +6,6 @@
 #include <QMargins>
 #include <QWindow>
 
-#include "platform/graphics.h"
 #include "platform/qt_graphics.h"
 
 namespace wrenly {
@@ -46,9 +45,14 @@ class OuterSizeKeeper : public QObject {
 }  // namespace
 
 QFont FormFont(int PixelHeight) {
+  return ToQFont(FormFontDescription(PixelHeight));
+}
+
+TFont FormFontDescription(int PixelHeight) {
   TFont font;
+  font.SetPixelsPerInch(ScreenPixelsPerInch());
   font.SetHeight(-PixelHeight);
-  return ToQFont(font);
+  return font;
 }
 
 void MakeFixedDialog(QDialog* Dialog, QSize Size) {

@@ -6,6 +6,8 @@
 #include <QSize>
 #include <QString>
 
+#include "platform/graphics.h"
+
 class QDialog;
 class QLabel;
 class QWidget;
@@ -16,6 +18,9 @@ namespace wrenly {
 // "MS Sans Serif" at a character height of PixelHeight pixels. The windows ask for that name;
 // the closest narrow sans-serif face installed stands in for it (see ToQFont()).
 QFont FormFont(int PixelHeight = 11);
+// The same as the program describes fonts: default character set and pitch, no style, the
+// desktop's window text colour, sized for the screen's pixels per inch.
+TFont FormFontDescription(int PixelHeight = 11);
 
 // A dialog with a fixed client area of Size: single border, no maximise box, not resizable.
 void MakeFixedDialog(QDialog* Dialog, QSize Size);

@@ -1,16 +1,22 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QPushButton>
 #include <QTest>
 
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../table/table_test_support.h"
 #include "app/main_window.h"
+#include "controls/color_button.h"
 #include "controls/memo.h"
+#include "platform/color_dialog.h"
 #include "platform/message_box.h"
+#include "settings/editor_settings_dialog.h"
 #include "table/db_errors.h"
 #include "temp_dir.h"
 
@@ -96,6 +102,62 @@ TEST_F(MainFrmSettings, AFirstRunOpensAsDesignedAndItsEndWritesTheNineteenKeys) 
   EXPECT_EQ(Read("MainFrm\\props\\MessageMemo_Font\\Height"), "-16");
   EXPECT_EQ(Read("MainFrm\\props\\MessageMemo_Font\\Size"), "12");
   EXPECT_EQ(Read("MainFrm\\props\\MessageMemo_Font\\Style\\fsBold"), "FALSE");
+}
+
+// Colours chosen in the editor settings reach the file at Exit: one that has a name by its
+// name, any other as its number; and the next start shows the editor with them.
+TEST_F(MainFrmSettings, ColoursFromTheColourDialogAreStoredByNameOrNumberAndComeBack) {
+  {
+    TMainFrm mainFrm;
+    TMsgSettingsFrm settings(*mainFrm.MessageMemo, &mainFrm);
+    mainFrm.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&mainFrm));
+    settings.show();
+    ColorDialogRecorder colorDialog;
+    colorDialog.SetNextAnswer({RGB(255, 0, 0), std::nullopt});
+    colorDialog.SetNextAnswer({RGB(1, 2, 3), std::nullopt});
+    for (TColorButton* button : {settings.BkgBtn, settings.FontColorBtn}) {
+      QTest::mouseClick(button, Qt::LeftButton);
+      button->Palette()->findChild<QPushButton*>(QStringLiteral("OtherBtn"))->click();
+    }
+    settings.ApplyBtn->click();
+    settings.CloseBtn->click();
+  }  // as after Exit
+  EXPECT_EQ(Read("MainFrm\\props\\MessageMemo_Color"), "clRed");
+  EXPECT_EQ(Read("MainFrm\\props\\MessageMemo_Font\\Color"), "197121");
+
+  TMainFrm mainFrm;
+  mainFrm.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&mainFrm));
+  EXPECT_EQ(mainFrm.MessageMemo->Color(), clRed);
+  EXPECT_EQ(mainFrm.MessageMemo->Font().Color(), RGB(1, 2, 3));
+  EXPECT_EQ(mainFrm.MessageMemo->palette().color(QPalette::Text), QColor(1, 2, 3));
+}
+
+TEST_F(MainFrmSettings, RestoreDefaultsThenExitStoresTheFormsFontInTheDesktopsColours) {
+  dir.Write("wrenly.ini",
+            "[MainFrm\\props]\r\nMessageMemo_Color=clYellow\r\n"
+            "[MainFrm\\props\\MessageMemo_Font]\r\nName=Arial\r\nSize=14\r\n"
+            "Charset=ANSI_CHARSET\r\nPitch=fpFixed\r\n"
+            "[MainFrm\\props\\MessageMemo_Font\\Style]\r\nfsBold=TRUE\r\n");
+  {
+    TMainFrm mainFrm;
+    TMsgSettingsFrm settings(*mainFrm.MessageMemo, &mainFrm);
+    mainFrm.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&mainFrm));
+    settings.show();
+    settings.RestoreBtn->click();
+  }
+  const std::string font = "MainFrm\\props\\MessageMemo_Font\\";
+  for (const auto& [key, value] :
+       {std::pair{"Name", "MS Sans Serif"}, std::pair{"Height", "-11"}, std::pair{"Size", "8"},
+        std::pair{"Color", "clWindowText"}, std::pair{"Charset", "DEFAULT_CHARSET"},
+        std::pair{"Pitch", "fpDefault"}, std::pair{"Style\\fsBold", "FALSE"},
+        std::pair{"Style\\fsItalic", "FALSE"}, std::pair{"Style\\fsUnderline", "FALSE"},
+        std::pair{"Style\\fsStrikeOut", "FALSE"}}) {
+    EXPECT_EQ(Read(font + key), value) << key;
+  }
+  EXPECT_EQ(Read("MainFrm\\props\\MessageMemo_Color"), "clWindow");
 }
 
 TEST_F(MainFrmSettings, TheWindowOpensWhereItWasStoredAndTheEditorAsItWasStored) {
