@@ -4,7 +4,10 @@
 #include <QEvent>
 #include <QLabel>
 #include <QMargins>
+#include <QScreen>
 #include <QWindow>
+
+#include <algorithm>
 
 #include "platform/qt_graphics.h"
 
@@ -66,6 +69,29 @@ void MakeSizeableDialog(QDialog* Dialog, QSize Size) {
                          Qt::WindowCloseButtonHint | Qt::WindowMinMaxButtonsHint);
   Dialog->resize(Size);
   Dialog->installEventFilter(new OuterSizeKeeper(Dialog, Size));
+}
+
+void CentreOverParent(QDialog* Dialog) {
+  const QWidget* owner =
+      Dialog->parentWidget() != nullptr ? Dialog->parentWidget()->window() : nullptr;
+  if (owner == nullptr) {
+    return;
+  }
+  QMargins frame;
+  if (const QWindow* handle = Dialog->windowHandle(); handle != nullptr && handle->isVisible()) {
+    frame = handle->frameMargins();
+  } else if (const QWindow* ownerHandle = owner->windowHandle()) {
+    frame = ownerHandle->frameMargins();
+  }
+  QRect outer(QPoint(0, 0), Dialog->size().grownBy(frame));
+  outer.moveCenter(owner->frameGeometry().center());
+  if (const QScreen* screen = owner->screen()) {
+    const QRect room = screen->availableGeometry();
+    outer.moveLeft(std::max(room.left(), std::min(outer.left(), room.right() + 1 - outer.width())));
+    outer.moveTop(std::max(room.top(), std::min(outer.top(), room.bottom() + 1 - outer.height())));
+  }
+  // A window's position is its frame's.
+  Dialog->move(outer.topLeft());
 }
 
 QLabel* PlaceLabel(QWidget* Parent, const char* Name, const QString& Caption, QPoint Position) {

@@ -29,6 +29,12 @@ void MakeFixedDialog(QDialog* Dialog, QSize Size);
 // the window system reports the frame (on the first showing), the client area takes Size.
 void MakeSizeableDialog(QDialog* Dialog, QSize Size);
 
+// Places Dialog centred over the window of its parent, frame on frame, within the screen's
+// working area. Before the dialog has a frame of its own, its frame is taken to be as wide as
+// the parent's: Qt's own guess, where the parent has no frame either (no window manager), puts
+// the dialog up and to the left of the centre.
+void CentreOverParent(QDialog* Dialog);
+
 // Controls sit at fixed places: Place gives Control its design name and its geometry in its
 // parent, and returns it.
 template <typename Widget>

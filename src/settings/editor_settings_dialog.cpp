@@ -75,8 +75,9 @@ TMsgSettingsFrm::TMsgSettingsFrm(TMemo& MessageMemo, QWidget* Parent)
 
 void TMsgSettingsFrm::showEvent(QShowEvent* Event) {
   // A dialog hidden behind the desktop's task bar and brought back gets a spontaneous show;
-  // only showing it loads the controls.
+  // only showing it centres it over the main window and loads the controls.
   if (!Event->spontaneous()) {
+    CentreOverParent(this);
     RunGuarded([this] { FormShow(); });
   }
   QDialog::showEvent(Event);

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -170,6 +171,44 @@ class RealProgram : public ::testing::Test {
   void ExitFromLookup(ChildProcess& Program) {
     Xdotool({"key", "Tab", "Tab", "Tab"});
     ExitFromSend(Program);
+  }
+
+  // Options, Message Editor Settings, from the main window; the dialog's id, or empty when it
+  // did not open.
+  std::string OpenEditorSettings(const std::string& MainWindow) {
+    Xdotool({"mousemove", "--window", MainWindow, "10", "8", "click", "1"});
+    Xdotool({"key", "--delay", "100", "Right", "Down", "Return"});
+    return FocusWindow("^Message Editor Settings$");
+  }
+
+  // Application, Exit, from the main window; the program must then end, and without error.
+  void ExitFromMenu(const std::string& MainWindow, ChildProcess& Program) {
+    Xdotool({"mousemove", "--window", MainWindow, "10", "8", "click", "1"});
+    Xdotool({"key", "--delay", "100", "Down", "Return"});
+    const std::optional<int> exitCode = Program.Wait(kWait);
+    ASSERT_TRUE(exitCode.has_value()) << "the program did not end after Exit";
+    EXPECT_EQ(*exitCode, 0);
+  }
+
+  // The colour of the message editor's ground in the main window, read off the screen near its
+  // lower edge, where no text is; empty when the screen cannot be read.
+  std::string EditorGround(const std::string& MainWindow) {
+    const ScreenRect window = Geometry(MainWindow);
+    // Below the editor: the response box and Exit, 41 pixels high.
+    const std::string at = "1x1+150+" + std::to_string(window.Height - 41 - 10);
+    const CommandResult pixel =
+        RunCommand({{"import", "-window", MainWindow, "-crop", at, "-depth", "8", "rgb:-"},
+                    screen_.Environment()},
+                   kWait);
+    if (pixel.ExitCode != 0 || pixel.Output.size() != 3) {
+      ADD_FAILURE() << "the screen could not be read (is the imagemagick package installed?)";
+      return {};
+    }
+    char text[16];
+    std::snprintf(text, sizeof text, "%u,%u,%u", static_cast<unsigned char>(pixel.Output[0]),
+                  static_cast<unsigned char>(pixel.Output[1]),
+                  static_cast<unsigned char>(pixel.Output[2]));
+    return text;
   }
 
   ScreenSession screen_{kScreen.Width, kScreen.Height};
@@ -423,6 +462,52 @@ TEST_F(RealProgram, AHandWrittenSettingsFileIsFollowedAndWrittenBackInCanonicalF
     expected.replace(at, 1, normPos);
   }
   EXPECT_EQ(ProgramDir().Read("wrenly.ini"), expected);
+}
+
+// The editor's look chosen in its settings dialog shows at once, is in wrenly.ini after Exit,
+// and is the editor's again at the next start.
+TEST_F(RealProgram, TheEditorsLookChosenInItsSettingsComesBackAtTheNextStart) {
+  TempDir dir;
+  LoopbackGateway gateway;
+  {
+    ChildProcess wrenly(ProgramIn(dir, gateway));
+    const std::string mainWindow = FocusWindow("^HARWICKDALE-Wrenly$");
+    ASSERT_FALSE(mainWindow.empty()) << "the main window did not appear";
+    EXPECT_EQ(EditorGround(mainWindow), "255,255,255");
+    const std::string dialog = OpenEditorSettings(mainWindow);
+    ASSERT_FALSE(dialog.empty()) << "the editor settings did not open";
+    EXPECT_TRUE(CentredOn(Geometry(dialog), Geometry(mainWindow)));
+    // The font list has the focus: its list opens, and typing a family's name finds it.
+    Xdotool({"key", "--delay", "100", "alt+Down"});
+    Xdotool({"type", "--delay", "30", "DejaVu Sans Mono"});
+    Xdotool({"key", "Return"});
+    // The arrows, then the size box, its text selected.
+    Xdotool({"key", "Tab", "Tab"});
+    Xdotool({"type", "--delay", "30", "14"});
+    // The background's button opens its palette below it; yellow is the third of the second
+    // row of squares, 22 pixels each after a margin of 3.
+    Xdotool({"mousemove", "--window", dialog, "128", "52", "click", "1"});
+    Xdotool({"mousemove", "--window", dialog, std::to_string(72 + 3 + 2 * 22 + 11),
+             std::to_string(65 + 3 + 22 + 11), "click", "1"});
+    Xdotool({"key", "--delay", "100", "alt+a", "alt+c"});
+    ASSERT_TRUE(WaitClosed("^Message Editor Settings$")) << "the dialog did not close";
+    EXPECT_EQ(EditorGround(mainWindow), "255,255,0");
+    ExitFromMenu(mainWindow, wrenly);
+  }
+  const std::string ini = ProgramDir().Read("wrenly.ini");
+  for (const char* line :
+       {"[MainFrm\\props]\r\nMessageMemo_Color=clYellow\r\n", "\r\nName=DejaVu Sans Mono\r\n",
+        "\r\nSize=14\r\n", "\r\nHeight=-19\r\n", "\r\nColor=clWindowText\r\n"}) {
+    EXPECT_NE(ini.find(line), std::string::npos) << line << " is not in:\n" << ini;
+  }
+
+  ChildProcess wrenly(ProgramIn(dir, gateway));
+  const std::string mainWindow = FocusWindow("^HARWICKDALE-Wrenly$");
+  ASSERT_FALSE(mainWindow.empty()) << "the main window did not appear again";
+  EXPECT_EQ(EditorGround(mainWindow), "255,255,0");
+  ExitFromMenu(mainWindow, wrenly);
+  // What the editor was restored with is what it saves again.
+  EXPECT_EQ(ProgramDir().Read("wrenly.ini"), ini);
 }
 
 TEST_F(RealProgram, AMovedWindowComesBackWhereItWasLeftAfterExit) {
