@@ -150,7 +150,8 @@ void TUpDown::keyPressEvent(QKeyEvent* Event) {
 }
 
 bool TUpDown::eventFilter(QObject* Watched, QEvent* Event) {
-  if (Watched == associate_ && arrowKeys_ && isEnabled() && Event->type() == QEvent::KeyPress) {
+  // The event's type first: the box sends events as it is destroyed, when it is no longer one.
+  if (Event->type() == QEvent::KeyPress && arrowKeys_ && isEnabled() && Watched == associate_) {
     const int key = static_cast<QKeyEvent*>(Event)->key();
     if (key == Qt::Key_Up || key == Qt::Key_Down) {
       RunGuarded([this, key] { Step(key == Qt::Key_Up ? 1 : -1); });
