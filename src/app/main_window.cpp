@@ -17,10 +17,8 @@
 #include <initializer_list>
 #include <stdexcept>
 
-#include "about/about_dialog.h"
 #include "about/document_opener.h"
 #include "app/pictures.h"
-#include "contacts/contacts_dialog.h"
 #include "controls/db_lookup_combo_box.h"
 #include "controls/memo.h"
 #include "controls/program_pictures.h"
@@ -32,8 +30,6 @@
 #include "platform/program_path.h"
 #include "platform/qt_text.h"
 #include "providers/provider_account.h"
-#include "providers/provider_dialog.h"
-#include "settings/editor_settings_dialog.h"
 
 namespace wrenly {
 namespace {
@@ -192,11 +188,10 @@ void TMainFrm::FocusWindowChanged(QWindow* Window) {
   if (Window == nullptr) {
     return;
   }
-  for (QDialog* dialog : std::initializer_list<QDialog*>{
-           dialogs_.ContactsFrm, dialogs_.SmsGwayFrm, dialogs_.MsgSettingsFrm, dialogs_.AboutFrm}) {
-    if (dialog != nullptr && dialog->windowHandle() == Window) {
-      isCurrentForm_ = false;
-    }
+  // The program's dialogs show only through a command, modally: the focus going to the one shown
+  // is a dialog of the program taking it.
+  if (shownDialog_ != nullptr && shownDialog_->windowHandle() == Window) {
+    isCurrentForm_ = false;
   }
 }
 
@@ -285,10 +280,14 @@ void TMainFrm::SendThroughDefaultProvider(const std::string& Number, const std::
   }
 }
 
-void TMainFrm::ShowModal(QDialog* Dialog) {
-  if (Dialog != nullptr) {
-    Dialog->exec();
+void TMainFrm::ShowModal(const std::function<QDialog*()>& Dialog) {
+  if (!Dialog) {
+    return;
   }
+  QDialog* dialog = Dialog();
+  shownDialog_ = dialog;
+  dialog->exec();
+  shownDialog_ = nullptr;
 }
 
 void TMainFrm::ButtonClick() {

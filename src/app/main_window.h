@@ -2,6 +2,7 @@
 
 #include <QMainWindow>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,20 +24,18 @@ class QWindow;
 
 namespace wrenly {
 
-class TAboutFrm;
-class TContactsFrm;
 class TDBLookupComboBox;
 class TMemo;
-class TMsgSettingsFrm;
-class TSmsGwayFrm;
 
-// The four dialogs the main window's commands show. The program creates them after the main
-// window and hands them over; a command whose dialog is missing does nothing.
+// The four dialogs the main window's commands show, each given as the function that hands it
+// over: the program makes a dialog the first time it is asked for and keeps it from then on, so
+// that nothing of a dialog is made before the user wants it, and a dialog keeps its state from
+// one showing to the next. A command whose dialog is missing does nothing.
 struct TDialogs {
-  TContactsFrm* ContactsFrm = nullptr;
-  TSmsGwayFrm* SmsGwayFrm = nullptr;
-  TMsgSettingsFrm* MsgSettingsFrm = nullptr;
-  TAboutFrm* AboutFrm = nullptr;
+  std::function<QDialog*()> ContactsFrm;
+  std::function<QDialog*()> SmsGwayFrm;
+  std::function<QDialog*()> MsgSettingsFrm;
+  std::function<QDialog*()> AboutFrm;
 };
 
 // The window the user lives in: a recipient (picked from the address book or typed), a message
@@ -153,9 +152,11 @@ class TMainFrm : public QMainWindow {
   // list leaves it as it is.
   void ShowNumbers(const std::optional<std::vector<std::string>>& Numbers);
   void FocusWindowChanged(QWindow* Window);
-  static void ShowModal(QDialog* Dialog);
+  void ShowModal(const std::function<QDialog*()>& Dialog);
 
   TDialogs dialogs_;
+  // The dialog a command is showing, while it runs.
+  QDialog* shownDialog_ = nullptr;
   // Which numbers NumberCombo offers after a post or a choice in ContactCombo.
   TRecipientNumbers recipientNumbers_{Tables.ContactsDS};
   // Whether the main window is the program's current form: a dialog of the program taking the

@@ -8,22 +8,47 @@
 
 namespace wrenly {
 
-TProgram::TProgram()
-    : ContactsFrm(std::make_unique<TContactsFrm>(MainFrm.Tables, &MainFrm)),
-      SmsGwayFrm(std::make_unique<TSmsGwayFrm>(MainFrm.Tables, &MainFrm)),
-      MsgSettingsFrm(std::make_unique<TMsgSettingsFrm>(*MainFrm.MessageMemo, &MainFrm)),
-      AboutFrm(std::make_unique<TAboutFrm>(&MainFrm)) {
-  MainFrm.SetDialogs({ContactsFrm.get(), SmsGwayFrm.get(), MsgSettingsFrm.get(), AboutFrm.get()});
+TProgram::TProgram() {
+  MainFrm.SetDialogs({[this] { return &ContactsFrm(); }, [this] { return &SmsGwayFrm(); },
+                      [this] { return &MsgSettingsFrm(); }, [this] { return &AboutFrm(); }});
   // Every window without an icon of its own shows the program's, dialogs and boxes included.
   QApplication::setWindowIcon(ProgramIcon());
 }
 
 TProgram::~TProgram() {
   MainFrm.SetDialogs({});
-  AboutFrm.reset();
-  MsgSettingsFrm.reset();
-  SmsGwayFrm.reset();
-  ContactsFrm.reset();
+  aboutFrm_.reset();
+  msgSettingsFrm_.reset();
+  smsGwayFrm_.reset();
+  contactsFrm_.reset();
+}
+
+TContactsFrm& TProgram::ContactsFrm() {
+  if (!contactsFrm_) {
+    contactsFrm_ = std::make_unique<TContactsFrm>(MainFrm.Tables, &MainFrm);
+  }
+  return *contactsFrm_;
+}
+
+TSmsGwayFrm& TProgram::SmsGwayFrm() {
+  if (!smsGwayFrm_) {
+    smsGwayFrm_ = std::make_unique<TSmsGwayFrm>(MainFrm.Tables, &MainFrm);
+  }
+  return *smsGwayFrm_;
+}
+
+TMsgSettingsFrm& TProgram::MsgSettingsFrm() {
+  if (!msgSettingsFrm_) {
+    msgSettingsFrm_ = std::make_unique<TMsgSettingsFrm>(*MainFrm.MessageMemo, &MainFrm);
+  }
+  return *msgSettingsFrm_;
+}
+
+TAboutFrm& TProgram::AboutFrm() {
+  if (!aboutFrm_) {
+    aboutFrm_ = std::make_unique<TAboutFrm>(&MainFrm);
+  }
+  return *aboutFrm_;
 }
 
 int TProgram::Run() {

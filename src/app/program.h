@@ -10,10 +10,10 @@
 
 namespace wrenly {
 
-// The program's five windows, created once, in this order, and kept for the whole run: the
-// main window first, then the four dialogs, which stay hidden until a command shows them. They
-// are destroyed in the reverse order, so the dialogs go before the main window whose data they
-// work on.
+// The program's five windows: the main window, made first, and the four dialogs, each made when
+// it is first needed (its command shows it) and kept for the rest of the run, hidden between
+// showings. A dialog so costs nothing before the main window shows. They are destroyed in the
+// reverse order, the dialogs before the main window whose data they work on.
 class TProgram {
  public:
   TProgram();
@@ -28,11 +28,19 @@ class TProgram {
   // exit code.
   int Run();
 
+  // Each dialog, made here at the first call.
+  TContactsFrm& ContactsFrm();
+  TSmsGwayFrm& SmsGwayFrm();
+  TMsgSettingsFrm& MsgSettingsFrm();
+  TAboutFrm& AboutFrm();
+
   TMainFrm MainFrm;
-  std::unique_ptr<TContactsFrm> ContactsFrm;
-  std::unique_ptr<TSmsGwayFrm> SmsGwayFrm;
-  std::unique_ptr<TMsgSettingsFrm> MsgSettingsFrm;
-  std::unique_ptr<TAboutFrm> AboutFrm;
+
+ private:
+  std::unique_ptr<TContactsFrm> contactsFrm_;
+  std::unique_ptr<TSmsGwayFrm> smsGwayFrm_;
+  std::unique_ptr<TMsgSettingsFrm> msgSettingsFrm_;
+  std::unique_ptr<TAboutFrm> aboutFrm_;
 };
 
 }  // namespace wrenly

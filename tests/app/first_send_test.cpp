@@ -49,9 +49,9 @@ TEST(FirstSend, FromNoFilesTheProviderSetUpInTheDialogSendsAndIsKeptInBothFiles)
 
   QTimer::singleShot(0, &mainFrm, [&] {
     EXPECT_TRUE(QTest::qWaitForWindowActive(&mainFrm));
-    QTimer::singleShot(0, program.SmsGwayFrm.get(), [&] { SetUpClickatell(*program.SmsGwayFrm); });
+    QTimer::singleShot(0, &program.SmsGwayFrm(), [&] { SetUpClickatell(program.SmsGwayFrm()); });
     mainFrm.ProviderMnu->trigger();
-    EXPECT_FALSE(program.SmsGwayFrm->isVisible());
+    EXPECT_FALSE(program.SmsGwayFrm().isVisible());
     QTest::keyClicks(mainFrm.NumberCombo, QStringLiteral("447700900123"));
     QTest::keyClicks(mainFrm.MessageMemo, QStringLiteral("Hello world"));
     QTest::mouseClick(mainFrm.SendBtn, Qt::LeftButton);

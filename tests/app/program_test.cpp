@@ -95,31 +95,52 @@ TEST_P(ProgramDialogs, EachIsCreatedHiddenAndShownModallyByItsCommand) {
   }
   EXPECT_EQ(shownModally, (std::vector<QWidget*>{dialog, dialog}));
   EXPECT_FALSE(dialog->isVisible());
-  EXPECT_EQ(notices.Boxes().size(), dialog == program.SmsGwayFrm.get() ? 2u : 0u);
+  EXPECT_EQ(notices.Boxes().size(), dialog == &program.SmsGwayFrm() ? 2u : 0u);
+}
+
+TEST_P(ProgramDialogs, IsMadeOnlyWhenItsCommandFirstShowsIt) {
+  testing::TempDir dir;
+  testing::ScopedCurrentDir inDir(dir.Path());
+  TProgram program;
+  program.MainFrm.show();
+  EXPECT_TRUE(program.MainFrm.findChildren<QDialog*>().isEmpty());
+
+  MessageBoxRecorder notices;
+  QWidget* shown = nullptr;
+  QTimer::singleShot(0, &program.MainFrm, [&] {
+    shown = QApplication::activeModalWidget();
+    if (auto* modal = qobject_cast<QDialog*>(shown)) {
+      modal->reject();
+    }
+  });
+  GetParam().Command(program.MainFrm);
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shown, GetParam().Dialog(program));
+  EXPECT_EQ(program.MainFrm.findChildren<QDialog*>(), QList<QDialog*>{GetParam().Dialog(program)});
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Windows, ProgramDialogs,
     ::testing::Values(DialogCase{"ContactsFrm",
-                                 [](TProgram& p) -> QDialog* { return p.ContactsFrm.get(); },
+                                 [](TProgram& p) -> QDialog* { return &p.ContactsFrm(); },
                                  QStringLiteral("ContactsFrm"),
                                  {316, 330},
                                  true,
                                  [](TMainFrm& m) { QTest::mouseClick(m.Button, Qt::LeftButton); }},
                       DialogCase{"SmsGwayFrm",
-                                 [](TProgram& p) -> QDialog* { return p.SmsGwayFrm.get(); },
+                                 [](TProgram& p) -> QDialog* { return &p.SmsGwayFrm(); },
                                  QStringLiteral("SMS Service Providers"),
                                  {343, 189},
                                  false,
                                  [](TMainFrm& m) { m.ProviderMnu->trigger(); }},
                       DialogCase{"MsgSettingsFrm",
-                                 [](TProgram& p) -> QDialog* { return p.MsgSettingsFrm.get(); },
+                                 [](TProgram& p) -> QDialog* { return &p.MsgSettingsFrm(); },
                                  QStringLiteral("Message Editor Settings"),
                                  {329, 124},
                                  false,
                                  [](TMainFrm& m) { m.MsgFmtMnu->trigger(); }},
                       DialogCase{"AboutFrm",
-                                 [](TProgram& p) -> QDialog* { return p.AboutFrm.get(); },
+                                 [](TProgram& p) -> QDialog* { return &p.AboutFrm(); },
                                  QStringLiteral("About HARWICKDALE-Wrenly"),
                                  {343, 227},
                                  false,
@@ -142,8 +163,8 @@ TEST(Program, EveryWindowShowsTheProgramsIcon) {
     EXPECT_TRUE(icon.availableSizes().contains(size)) << size.width();
   }
   for (const QWidget* window : std::initializer_list<const QWidget*>{
-           &program.MainFrm, program.ContactsFrm.get(), program.SmsGwayFrm.get(),
-           program.MsgSettingsFrm.get(), program.AboutFrm.get()}) {
+           &program.MainFrm, &program.ContactsFrm(), &program.SmsGwayFrm(),
+           &program.MsgSettingsFrm(), &program.AboutFrm()}) {
     EXPECT_EQ(window->windowIcon().cacheKey(), icon.cacheKey())
         << window->objectName().toStdString();
   }
@@ -167,7 +188,7 @@ class CountingMainFrm : public TMainFrm {
 // The program's five windows around the counting main window.
 struct CountingProgram {
   CountingProgram() {
-    MainFrm.SetDialogs({&ContactsFrm, nullptr, nullptr, nullptr});
+    MainFrm.SetDialogs({[this] { return &ContactsFrm; }, {}, {}, {}});
     MainFrm.show();
   }
   ~CountingProgram() { MainFrm.SetDialogs({}); }
