@@ -7,7 +7,6 @@
 #include "app/program.h"
 #include "platform/application.h"
 #include "platform/data_directory.h"
-#include "platform/internet.h"
 #include "wrenly_version.h"
 
 namespace {
@@ -87,7 +86,6 @@ int main(int argc, char* argv[]) {
         stderr);
     return 1;
   }
-  wrenly::InitInternet();
   wrenly::TApplication app(argc, argv);
   // An error while the windows are made (a settings file that exists but cannot be read), or a
   // data directory that cannot be used, leaves no program to run: it is shown, and the program

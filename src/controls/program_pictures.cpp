@@ -1,5 +1,6 @@
 #include "controls/program_pictures.h"
 
+#include <QImageReader>
 #include <QString>
 
 // The pictures live in a static library: their resource must be registered by name.
@@ -8,12 +9,24 @@ static void InitProgramPictures() {
 }
 
 namespace wrenly {
+namespace {
+
+// Read as PNG without looking at the content first: that search asks every image plugin
+// installed (GIF, ICO, JPEG...) before Qt's own PNG reader, for each picture, even when the
+// format is named.
+QPixmap Png(const QString& Path) {
+  QImageReader reader(Path, QByteArrayLiteral("png"));
+  reader.setAutoDetectImageFormat(false);
+  return QPixmap::fromImage(reader.read());
+}
+
+}  // namespace
 
 QPixmap LogoPicture() {
   InitProgramPictures();
   QIcon logo;
-  logo.addFile(QStringLiteral(":/program/logo.png"), QSize(87, 16));
-  logo.addFile(QStringLiteral(":/program/logo@2x.png"), QSize(174, 32));
+  logo.addPixmap(Png(QStringLiteral(":/program/logo.png")));
+  logo.addPixmap(Png(QStringLiteral(":/program/logo@2x.png")));
   return logo.pixmap(QSize(87, 16));
 }
 
@@ -21,7 +34,7 @@ QIcon ProgramIcon() {
   InitProgramPictures();
   QIcon icon;
   for (const int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
-    icon.addFile(QStringLiteral(":/program/icon-%1.png").arg(size), QSize(size, size));
+    icon.addPixmap(Png(QStringLiteral(":/program/icon-%1.png").arg(size)));
   }
   return icon;
 }

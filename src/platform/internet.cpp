@@ -81,6 +81,7 @@ InternetTimeouts GetInternetTimeouts() {
 }
 
 InternetPtr InternetOpen(const std::string& Agent) {
+  InitInternet();
   CURL* curl = curl_easy_init();
   if (curl == nullptr) {
     return nullptr;

@@ -25,7 +25,9 @@ struct InternetTimeouts {
   std::chrono::milliseconds Total{60'000};    // the whole exchange, redirects included
 };
 
-// Initialises the HTTP library. Call once at start-up, before any thread exists.
+// Initialises the HTTP library, once however often it is called and from whichever thread.
+// InternetOpen() calls it, so a run that sends nothing never pays for it: the library's start
+// loads the TLS library's configuration and error texts, the largest part of its cost.
 void InitInternet();
 
 // The time-outs of sessions opened from now on. The program keeps the defaults; tests shorten them.
