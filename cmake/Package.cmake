@@ -26,8 +26,9 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://${WRENLY_MAKER_WEB_ADDRESS}/)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Without the trusted authorities every request fails; xdg-open opens the sign-up pages, the
-# maker's site and the agreement, and the MIME database says which program takes RTF.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS ca-certificates)
+# maker's site and the agreement, and the MIME database says which program takes RTF. libcurl is
+# loaded at the first request rather than linked, so the library scan cannot see it.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "ca-certificates, libcurl4")
 if(WRENLY_UI)
   set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, shared-mime-info, fonts-dejavu-core")
 endif()

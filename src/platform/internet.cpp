@@ -1,10 +1,11 @@
 #include "platform/internet.h"
 
 #include <curl/curl.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cstdlib>
-#include <mutex>
+#include <stdexcept>
 
 namespace wrenly {
 
@@ -12,11 +13,62 @@ namespace {
 
 InternetTimeouts currentTimeouts;
 
+// libcurl is loaded at the first request, not with the program: it brings some thirty libraries
+// (OpenSSL, GnuTLS, Kerberos, LDAP, SSH...) whose loading and start cost a run that sends nothing
+// several megabytes and milliseconds before its window shows. Its functions are reached through
+// this table.
+struct TCurlLibrary {
+  CURLcode (*GlobalInit)(long);
+  CURL* (*EasyInit)();
+  CURLcode (*EasySetopt)(CURL*, CURLoption, ...);
+  CURLcode (*EasyPerform)(CURL*);
+  CURLcode (*EasyGetinfo)(CURL*, CURLINFO, ...);
+  void (*EasyCleanup)(CURL*);
+};
+
+// The library we are built against (its ABI is that of soname 4).
+constexpr const char* kCurlLibraryName = "libcurl.so.4";
+
+template <typename F>
+bool Bind(void* Library, const char* Name, F& Function) {
+  Function = reinterpret_cast<F>(::dlsym(Library, Name));
+  return Function != nullptr;
+}
+
+// The library, loaded and started once, whichever thread asks first; it stays loaded until the
+// program ends. Raises std::runtime_error when it cannot be loaded or started.
+const TCurlLibrary& CurlLibrary() {
+  static const TCurlLibrary library = [] {
+    void* handle = ::dlopen(kCurlLibraryName, RTLD_NOW | RTLD_LOCAL);
+    if (handle == nullptr) {
+      const char* why = ::dlerror();
+      throw std::runtime_error(std::string("Cannot load the internet library ") +
+                               kCurlLibraryName + (why != nullptr ? ": " + std::string(why) : ""));
+    }
+    TCurlLibrary loaded{};
+    if (!Bind(handle, "curl_global_init", loaded.GlobalInit) ||
+        !Bind(handle, "curl_easy_init", loaded.EasyInit) ||
+        !Bind(handle, "curl_easy_setopt", loaded.EasySetopt) ||
+        !Bind(handle, "curl_easy_perform", loaded.EasyPerform) ||
+        !Bind(handle, "curl_easy_getinfo", loaded.EasyGetinfo) ||
+        !Bind(handle, "curl_easy_cleanup", loaded.EasyCleanup)) {
+      throw std::runtime_error(std::string("The internet library ") + kCurlLibraryName +
+                               " lacks a function it must have");
+    }
+    if (loaded.GlobalInit(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
+      throw std::runtime_error(std::string("The internet library ") + kCurlLibraryName +
+                               " cannot start");
+    }
+    return loaded;
+  }();
+  return library;
+}
+
 // libcurl can only refuse an option it does not know; with the version we require every option
 // set here is known, so the results are deliberately not checked one by one.
 template <typename T>
 void SetOption(CURL* curl, CURLoption option, T value) {
-  static_cast<void>(curl_easy_setopt(curl, option, value));
+  static_cast<void>(CurlLibrary().EasySetopt(curl, option, value));
 }
 
 // The system's store of trusted authorities, or, when CURL_CA_BUNDLE names a file, that file
@@ -40,7 +92,7 @@ void TrustAuthorities(CURL* curl) {
 class InternetHandle {
  public:
   explicit InternetHandle(CURL* curl) : curl_(curl) {}
-  ~InternetHandle() { curl_easy_cleanup(curl_); }
+  ~InternetHandle() { CurlLibrary().EasyCleanup(curl_); }
   InternetHandle(const InternetHandle&) = delete;
   InternetHandle& operator=(const InternetHandle&) = delete;
 
@@ -68,8 +120,7 @@ void RequestHandleCloser::operator()(RequestHandle* Handle) const {
 }
 
 void InitInternet() {
-  static std::once_flag once;
-  std::call_once(once, [] { static_cast<void>(curl_global_init(CURL_GLOBAL_DEFAULT)); });
+  static_cast<void>(CurlLibrary());
 }
 
 void SetInternetTimeouts(InternetTimeouts Timeouts) {
@@ -81,8 +132,7 @@ InternetTimeouts GetInternetTimeouts() {
 }
 
 InternetPtr InternetOpen(const std::string& Agent) {
-  InitInternet();
-  CURL* curl = curl_easy_init();
+  CURL* curl = CurlLibrary().EasyInit();
   if (curl == nullptr) {
     return nullptr;
   }
@@ -138,7 +188,7 @@ RequestPtr InternetOpenUrl(InternetHandle* Internet, const std::string& Url) {
   SetOption(curl, CURLOPT_HTTPGET, 1L);
   SetOption(curl, CURLOPT_WRITEFUNCTION, &CollectBody);
   SetOption(curl, CURLOPT_WRITEDATA, static_cast<void*>(request.get()));
-  CURLcode result = curl_easy_perform(curl);
+  CURLcode result = CurlLibrary().EasyPerform(curl);
   // The URL carries the password; do not leave it in the session.
   SetOption(curl, CURLOPT_URL, static_cast<const char*>(nullptr));
   SetOption(curl, CURLOPT_WRITEDATA, static_cast<void*>(nullptr));
@@ -146,7 +196,7 @@ RequestPtr InternetOpenUrl(InternetHandle* Internet, const std::string& Url) {
     return request;
   }
   long status = 0;
-  static_cast<void>(curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status));
+  static_cast<void>(CurlLibrary().EasyGetinfo(curl, CURLINFO_RESPONSE_CODE, &status));
   if (status == 0) {
     return nullptr;  // no response at all
   }

@@ -25,9 +25,9 @@ struct InternetTimeouts {
   std::chrono::milliseconds Total{60'000};    // the whole exchange, redirects included
 };
 
-// Initialises the HTTP library, once however often it is called and from whichever thread.
-// InternetOpen() calls it, so a run that sends nothing never pays for it: the library's start
-// loads the TLS library's configuration and error texts, the largest part of its cost.
+// Loads and starts the HTTP library, once however often it is called and from whichever thread;
+// raises std::runtime_error when it cannot. InternetOpen() does it at its first call, so a run
+// that sends nothing never pays for it.
 void InitInternet();
 
 // The time-outs of sessions opened from now on. The program keeps the defaults; tests shorten them.
@@ -46,7 +46,8 @@ struct RequestHandleCloser {
 using InternetPtr = std::unique_ptr<InternetHandle, InternetHandleCloser>;
 using RequestPtr = std::unique_ptr<RequestHandle, RequestHandleCloser>;
 
-// A session sending Agent as its user agent, or null.
+// A session sending Agent as its user agent, or null; raises std::runtime_error when the HTTP
+// library cannot be loaded.
 InternetPtr InternetOpen(const std::string& Agent);
 
 // Sends one GET of Url and waits for the response; null when there is no session or no response
