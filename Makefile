@@ -33,11 +33,13 @@ uninstall:
 package: build
 	cd build && cpack
 
+# The start-up figures need the program and a virtual screen: the full set as well as bench's.
 bench:
-	@scripts/install-deps bench
+	@scripts/install-deps full bench
 	cmake --preset bench
 	cmake --build --preset bench
 	./build-bench/bench/wrenly_bench
+	./build-bench/bench/startup/wrenly_startup_bench
 
 # Runs each fuzz target for FUZZ_SECONDS (e.g. `make fuzz FUZZ_SECONDS=600`); see scripts/fuzz.
 FUZZ_SECONDS ?= 60

@@ -7,7 +7,9 @@
 // frame is painted. The clock runs from just before the fork to the driver receiving that report;
 // the memory is the program's peak resident set (VmHWM) read at that moment.
 //
-// Usage: wrenly_startup_bench [RUNS]   (default 15 runs of each, after one warm-up of each)
+// Usage: wrenly_startup_bench [RUNS [PROGRAM]]
+//   RUNS     runs of each, after one warm-up of each (default 15)
+//   PROGRAM  another build of wrenly to measure instead of this one's, to compare two versions
 #include <xcb/damage.h>
 #include <xcb/xcb.h>
 
@@ -25,6 +27,7 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "child_process.h"
@@ -64,9 +67,17 @@ double PeakMegabytes(pid_t Pid) {
 class TScreenWatch {
  public:
   explicit TScreenWatch(const std::string& Display) {
-    connection_ = xcb_connect(Display.c_str(), nullptr);
-    if (xcb_connection_has_error(connection_) != 0) {
-      throw std::runtime_error("cannot connect to the virtual screen " + Display);
+    // A busy machine may let the new server take a moment more to accept connections.
+    for (int attempt = 0;; ++attempt) {
+      connection_ = xcb_connect(Display.c_str(), nullptr);
+      if (xcb_connection_has_error(connection_) == 0) {
+        break;
+      }
+      xcb_disconnect(connection_);
+      if (attempt == 50) {
+        throw std::runtime_error("cannot connect to the virtual screen " + Display);
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     root_ = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
     const xcb_query_extension_reply_t* damage = xcb_get_extension_data(connection_, &xcb_damage_id);
@@ -216,6 +227,7 @@ void PrintRow(const char* Name, const TSpread& S, const char* Unit) {
 
 int main(int argc, char* argv[]) {
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
+  const std::string programPath = argc > 2 ? argv[2] : WRENLY_PROGRAM;
   ScreenSession screen(1024, 768);
   if (!screen.Unavailable().empty()) {
     std::fprintf(stderr, "wrenly_startup_bench: %s\n", screen.Unavailable().c_str());
@@ -231,7 +243,7 @@ int main(int argc, char* argv[]) {
     std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
     const std::vector<std::string> env =
         screen.Environment({"XDG_RUNTIME_DIR"}, {"XDG_RUNTIME_DIR=" + runtime.string()});
-    const ChildOptions program{{WRENLY_PROGRAM}, env, dir.Path()};
+    const ChildOptions program{{programPath}, env, dir.Path()};
     // The yardstick takes the size the program's window has, menu bar and frame included.
     const TSample first = watch.Run(program);
     const ChildOptions minimal{
@@ -254,6 +266,7 @@ int main(int argc, char* argv[]) {
     std::printf("Start to the main window shown (%dx%d), %d interleaved runs of each:\n",
                 first.Width, first.Height, runs);
     PrintRow("empty Qt window", minimalTime, "ms");
+    std::printf("  (wrenly is %s)\n", programPath.c_str());
     PrintRow("wrenly", programTime, "ms");
     std::printf("  ratio of the medians   %.2f (goal: at most 1.25)\n",
                 programTime.Median / minimalTime.Median);
@@ -262,6 +275,7 @@ int main(int argc, char* argv[]) {
     PrintRow("wrenly", programPeak, "MB");
     std::printf("  ratio of the medians   %.2f (goal: at most 1.2)\n",
                 programPeak.Median / minimalPeak.Median);
+    std::fflush(stdout);
   } catch (const std::exception& error) {
     std::fprintf(stderr, "wrenly_startup_bench: %s\n", error.what());
     return 1;
