@@ -27,8 +27,9 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://${WRENLY_MAKER_WEB_ADDRESS}/)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Without the trusted authorities every request fails; xdg-open opens the sign-up pages, the
 # maker's site and the agreement, and the MIME database says which program takes RTF. libcurl is
-# loaded at the first request rather than linked, so the library scan cannot see it.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "ca-certificates, libcurl4")
+# loaded at the first request rather than linked, so the library scan cannot see it; 7.85 brought
+# the protocol lists by name that the requests set.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "ca-certificates, libcurl4 (>= 7.85.0)")
 if(WRENLY_UI)
   set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, shared-mime-info, fonts-dejavu-core")
 endif()
