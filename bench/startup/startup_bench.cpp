@@ -45,6 +45,7 @@ constexpr std::chrono::seconds kWait{20};
 
 struct TSample {
   double Milliseconds = 0;
+  double CpuMilliseconds = 0;
   double PeakMegabytes = 0;
   int Width = 0;
   int Height = 0;
@@ -60,6 +61,22 @@ double PeakMegabytes(pid_t Pid) {
     }
   }
   return 0;
+}
+
+// The processor time all threads of a running process have used so far, in ms: on a machine
+// shared with other work it varies far less than the time on the clock.
+double CpuMilliseconds(pid_t Pid) {
+  double total = 0;
+  const std::filesystem::path tasks = "/proc/" + std::to_string(Pid) + "/task";
+  std::error_code error;
+  for (const auto& task : std::filesystem::directory_iterator(tasks, error)) {
+    std::ifstream schedstat(task.path() / "schedstat");
+    double nanoseconds = 0;
+    if (schedstat >> nanoseconds) {
+      total += nanoseconds / 1e6;
+    }
+  }
+  return total;
 }
 
 // The driver's own connection to the virtual screen: it watches the root window for new
@@ -112,6 +129,7 @@ class TScreenWatch {
         TSample sample;
         sample.Milliseconds =
             std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        sample.CpuMilliseconds = CpuMilliseconds(program->Pid());
         sample.PeakMegabytes = PeakMegabytes(program->Pid());
         const auto geometry = std::unique_ptr<xcb_get_geometry_reply_t, decltype(&free)>(
             xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, shown), nullptr),
@@ -252,11 +270,14 @@ int main(int argc, char* argv[]) {
         dir.Path()};
     watch.Run(minimal);
 
-    std::vector<double> programTimes, minimalTimes, programMemory, minimalMemory;
+    std::vector<double> programTimes, minimalTimes, programCpu, minimalCpu, programMemory,
+        minimalMemory;
     for (int i = 0; i < runs; ++i) {
       const TSample a = watch.Run(minimal);
       const TSample b = watch.Run(program);
       minimalTimes.push_back(a.Milliseconds);
+      minimalCpu.push_back(a.CpuMilliseconds);
+      programCpu.push_back(b.CpuMilliseconds);
       minimalMemory.push_back(a.PeakMegabytes);
       programTimes.push_back(b.Milliseconds);
       programMemory.push_back(b.PeakMegabytes);
@@ -270,6 +291,11 @@ int main(int argc, char* argv[]) {
     PrintRow("wrenly", programTime, "ms");
     std::printf("  ratio of the medians   %.2f (goal: at most 1.25)\n",
                 programTime.Median / minimalTime.Median);
+    const TSpread minimalProcessor = Spread(minimalCpu), programProcessor = Spread(programCpu);
+    std::printf("Processor time used until shown (all threads):\n");
+    PrintRow("empty Qt window", minimalProcessor, "ms");
+    PrintRow("wrenly", programProcessor, "ms");
+    std::printf("  ratio of the medians   %.2f\n", programProcessor.Median / minimalProcessor.Median);
     std::printf("Peak memory when shown (VmHWM):\n");
     PrintRow("empty Qt window", minimalPeak, "MB");
     PrintRow("wrenly", programPeak, "MB");
