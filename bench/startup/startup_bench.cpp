@@ -103,8 +103,8 @@ class TScreenWatch {
     }
     damageEvent_ = damage->first_event + XCB_DAMAGE_NOTIFY;
     // The extension answers nothing until its version is agreed.
-    free(xcb_damage_query_version_reply(
-        connection_, xcb_damage_query_version(connection_, 1, 1), nullptr));
+    free(xcb_damage_query_version_reply(connection_, xcb_damage_query_version(connection_, 1, 1),
+                                        nullptr));
     const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
     xcb_change_window_attributes(connection_, root_, XCB_CW_EVENT_MASK, &mask);
     xcb_flush(connection_);
@@ -295,7 +295,8 @@ int main(int argc, char* argv[]) {
     std::printf("Processor time used until shown (all threads):\n");
     PrintRow("empty Qt window", minimalProcessor, "ms");
     PrintRow("wrenly", programProcessor, "ms");
-    std::printf("  ratio of the medians   %.2f\n", programProcessor.Median / minimalProcessor.Median);
+    std::printf("  ratio of the medians   %.2f\n",
+                programProcessor.Median / minimalProcessor.Median);
     std::printf("Peak memory when shown (VmHWM):\n");
     PrintRow("empty Qt window", minimalPeak, "MB");
     PrintRow("wrenly", programPeak, "MB");

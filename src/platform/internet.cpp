@@ -42,8 +42,8 @@ const TCurlLibrary& CurlLibrary() {
     void* handle = ::dlopen(kCurlLibraryName, RTLD_NOW | RTLD_LOCAL);
     if (handle == nullptr) {
       const char* why = ::dlerror();
-      throw std::runtime_error(std::string("Cannot load the internet library ") +
-                               kCurlLibraryName + (why != nullptr ? ": " + std::string(why) : ""));
+      throw std::runtime_error(std::string("Cannot load the internet library ") + kCurlLibraryName +
+                               (why != nullptr ? ": " + std::string(why) : ""));
     }
     TCurlLibrary loaded{};
     if (!Bind(handle, "curl_global_init", loaded.GlobalInit) ||
