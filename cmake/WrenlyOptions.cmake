@@ -7,6 +7,11 @@ target_compile_options(wrenly_options INTERFACE
   -Wold-style-cast -Wnon-virtual-dtor -Woverloaded-virtual -Wimplicit-fallthrough
   # GCC 12 flags designated initialisers that rely on default member initialisers.
   -Wno-missing-field-initializers)
+# GCC 12 at -O3 (the Release build of the bench preset) warns falsely (-Wrestrict) inside
+# std::string's operator+ with a literal (GCC bug 105651); later releases do not.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  target_compile_options(wrenly_options INTERFACE $<$<CONFIG:Release>:-Wno-restrict>)
+endif()
 
 set(WRENLY_SANITIZE "" CACHE STRING "Sanitizers to build with, e.g. address,undefined")
 if(WRENLY_SANITIZE)

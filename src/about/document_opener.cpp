@@ -23,11 +23,7 @@ QString PathText(const std::string& Path) {
 
 // The path as the error box shows it, in the code page of messages.
 std::string Quoted(const std::string& Path) {
-  // Appended rather than "\"" + text: GCC 12 at -O3 warns falsely (-Wrestrict) on that form.
-  std::string quoted = "\"";
-  quoted += FromQString(PathText(Path));
-  quoted += '"';
-  return quoted;
+  return "\"" + FromQString(PathText(Path)) + "\"";
 }
 
 }  // namespace
