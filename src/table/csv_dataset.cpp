@@ -62,7 +62,8 @@ void TCsvDataSet::InternalOpen() {
 
 void TCsvDataSet::InternalSave() {
   if (SavesChanges) {
-    ReplaceFileContents(path_, WriteCsvText(layout_, Records(), format_));
+    // Records never written go to the file straight from the text read, without a copy.
+    ReplaceFileContents(path_, TCsvPieces(layout_, Records(), format_, store_.get()).Pieces());
   }
 }
 

@@ -1,6 +1,12 @@
 #include "table/csv_text.h"
 
 #include <algorithm>
+#include <bit>
+#include <functional>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "table/ansi_text.h"
 #include "table/db_errors.h"
@@ -10,6 +16,9 @@ namespace wrenly {
 namespace {
 
 constexpr std::size_t kMaxHeaderLength = 2048;
+// The bytes examined at once, and the most value starts a block of the store holds.
+constexpr std::size_t kScanBlock = 16;
+constexpr std::size_t kStartsPerBlock = 16384;
 
 std::string_view Trimmed(std::string_view Text) {
   while (!Text.empty() && (Text.front() == ' ' || Text.front() == '\t')) {
@@ -117,6 +126,142 @@ TCsvLayout HeaderLayout(std::string_view Header, const std::vector<std::string>&
   return layout;
 }
 
+// Which of the bytes at P are the separator, a double quote, or a line break, one bit each from
+// the lowest; only the first Avail bytes count.
+struct TBlockMasks {
+  unsigned Separators = 0;
+  unsigned Quotes = 0;
+  unsigned Breaks = 0;
+};
+
+TBlockMasks ScanBlock(const char* P, std::size_t Avail, char Separator) {
+#if defined(__SSE2__)
+  if (Avail >= kScanBlock) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(P));
+    const auto bits = [&block](char C) {
+      return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8(C))));
+    };
+    return {bits(Separator), bits('"'), bits('\r') | bits('\n')};
+  }
+#endif
+  TBlockMasks masks;
+  for (std::size_t i = 0; i < std::min(Avail, kScanBlock); ++i) {
+    const unsigned bit = 1u << i;
+    masks.Separators |= P[i] == Separator ? bit : 0;
+    masks.Quotes |= P[i] == '"' ? bit : 0;
+    masks.Breaks |= P[i] == '\r' || P[i] == '\n' ? bit : 0;
+  }
+  return masks;
+}
+
+// About how many lines Text has, from its first 64 KiB: enough to size the record list once.
+std::size_t EstimatedLines(std::string_view Text) {
+  const std::string_view sample = Text.substr(0, 65536);
+  std::size_t breaks = static_cast<std::size_t>(std::count(sample.begin(), sample.end(), '\n'));
+  if (breaks == 0) {
+    breaks = static_cast<std::size_t>(std::count(sample.begin(), sample.end(), '\r'));
+  }
+  if (sample.size() == Text.size()) {
+    return breaks + 1;
+  }
+  const std::size_t lines = breaks * (Text.size() / std::max<std::size_t>(sample.size(), 1));
+  return lines + lines / 16 + 16;
+}
+
+// Reads the record lines of Body into Records, their value starts into Store, in one pass over
+// the text: lines and values are found together, sixteen bytes at a time. A line holding a
+// double quote is walked byte by byte as SplitCsvValues does, for the quotes' state; every
+// other line's separators all start values. Empty lines and those beginning with ">>" are
+// skipped; a line too long, or of too many values, raises its error (the length is checked
+// first).
+void ReadRecords(std::string_view Body, char Separator, TCsvStore& Store,
+                 std::vector<TRecordLine>& Records) {
+  const char* const text = Body.data();
+  const std::size_t size = Body.size();
+  Records.reserve(EstimatedLines(Body));
+  // A small file gets a small block; no line holds more than kMaxCsvColumns starts.
+  const std::size_t blockSize =
+      std::max<std::size_t>(kMaxCsvColumns, std::min(kStartsPerBlock, size + 1));
+  std::uint16_t* out = nullptr;
+  std::uint16_t* blockEnd = nullptr;
+  std::size_t p = 0;
+  while (p < size) {
+    if (text[p] == '\r' || text[p] == '\n') {
+      p = NextLineStart(Body, p);
+      continue;
+    }
+    if (text[p] == '>' && p + 1 < size && text[p + 1] == '>') {
+      p = NextLineStart(Body, LineEnd(Body, p));
+      continue;
+    }
+    if (blockEnd - out < kMaxCsvColumns) {
+      out =
+          Store.StartBlocks.emplace_back(std::make_unique_for_overwrite<std::uint16_t[]>(blockSize))
+              .get();
+      blockEnd = out + blockSize;
+    }
+    const std::size_t begin = p;
+    std::uint16_t* const starts = out;
+    *out++ = 0;
+    int count = 1;
+    bool tooMany = false;
+    bool inQuotes = false;
+    const auto startValueAt = [&](std::size_t Start) {
+      if (count == kMaxCsvColumns) {
+        tooMany = true;
+      } else {
+        *out++ = static_cast<std::uint16_t>(Start - begin);
+        ++count;
+      }
+    };
+    std::size_t end = size;
+    while (p < size) {
+      const std::size_t avail = std::min(size - p, kScanBlock);
+      const TBlockMasks masks = ScanBlock(text + p, avail, Separator);
+      if (!inQuotes && masks.Quotes == 0) {
+        unsigned separators = masks.Separators;
+        if (masks.Breaks != 0) {
+          separators &= (masks.Breaks & (0u - masks.Breaks)) - 1;
+        }
+        for (; separators != 0; separators &= separators - 1) {
+          startValueAt(p + static_cast<std::size_t>(std::countr_zero(separators)) + 1);
+        }
+        if (masks.Breaks != 0) {
+          end = p + static_cast<std::size_t>(std::countr_zero(masks.Breaks));
+          break;
+        }
+        p += avail;
+        continue;
+      }
+      const std::size_t stop = p + avail;
+      while (p < stop && text[p] != '\r' && text[p] != '\n') {
+        if (text[p] == '"') {
+          if (inQuotes && p + 1 < size && text[p + 1] == '"') {
+            ++p;
+          } else {
+            inQuotes = !inQuotes;
+          }
+        } else if (text[p] == Separator && !inQuotes) {
+          startValueAt(p + 1);
+        }
+        ++p;
+      }
+      if (p < stop) {
+        end = p;
+        break;
+      }
+    }
+    const std::string_view line(text + begin, end - begin);
+    if (line.size() >= kCsvLineTooLong) {
+      RaiseLineTooLong(line);
+    }
+    if (tooMany) {
+      RaiseTooManyColumns();
+    }
+    Records.emplace_back(line, starts, count);
+    p = NextLineStart(Body, end);
+  }
+}
 }  // namespace
 
 std::vector<std::string> ParseCsvFieldDef(std::string_view Def, char Separator) {
@@ -183,50 +328,78 @@ TCsvContent ReadCsvText(std::string Text, const std::vector<std::string>& Column
     }
   }
 
-  // Room for every record and value start up front: the records point into both vectors.
-  std::size_t separators = 0;
-  std::size_t breaks = 0;
-  for (const char c : body) {
-    separators += c == separator ? 1 : 0;
-    breaks += c == '\n' || c == '\r' ? 1 : 0;
-  }
-  store->Starts.reserve(separators + breaks + 1);
-  content.Records.reserve(breaks + 1);
-  ForEachLine(body, [&](std::string_view line) {
-    if (line.empty() || line.starts_with(">>")) {
-      return;
-    }
-    if (line.size() >= kCsvLineTooLong) {
-      RaiseLineTooLong(line);
-    }
-    const std::uint16_t* starts = store->Starts.data() + store->Starts.size();
-    const int count = SplitCsvValues(line, separator, store->Starts);
-    content.Records.emplace_back(line, starts, count);
-  });
+  ReadRecords(body, separator, *store, content.Records);
   content.Store = std::move(store);
   return content;
 }
 
-std::string WriteCsvText(const TCsvLayout& Layout, const std::vector<TRecordLine>& Records,
-                         const TCsvFormat& Format) {
-  std::size_t size = 0;
-  for (const TRecordLine& record : Records) {
-    size += record.Text().size() + 2;
-  }
-  std::string text;
-  text.reserve(size + 256);
+TCsvPieces::TCsvPieces(const TCsvLayout& Layout, const std::vector<TRecordLine>& Records,
+                       const TCsvFormat& Format, const TCsvStore* Store) {
+  const std::string_view stored = Store != nullptr ? std::string_view(Store->Text) : "";
+  // A record as it lies in the store, with the CR LF the file gives it there, is written from
+  // there; the rest is copied. The copy is sized first, so the pieces into it stay valid.
+  const auto inStore = [&stored](std::string_view Line) {
+    const std::less_equal<const char*> notAfter;
+    return notAfter(stored.data(), Line.data()) &&
+           notAfter(Line.data() + Line.size() + 2, stored.data() + stored.size()) &&
+           Line.data()[Line.size()] == '\r' && Line.data()[Line.size() + 1] == '\n';
+  };
+  std::size_t copiedSize = 0;
   if (Format.HasHeaderRow) {
+    for (const std::string& name : Layout.HeaderNames) {
+      copiedSize += name.size() + 1;
+    }
+    copiedSize += 2;
+  }
+  for (const TRecordLine& record : Records) {
+    copiedSize += inStore(record.Text()) ? 0 : record.Text().size() + 2;
+  }
+  copied_.reserve(copiedSize);
+
+  bool lastCopied = false;
+  const auto add = [this, &lastCopied](std::string_view Piece, bool Copied) {
+    // A piece that goes on where the last one ends, in the same buffer, lengthens it.
+    if (!pieces_.empty() && lastCopied == Copied &&
+        pieces_.back().data() + pieces_.back().size() == Piece.data()) {
+      pieces_.back() =
+          std::string_view(pieces_.back().data(), pieces_.back().size() + Piece.size());
+    } else {
+      pieces_.push_back(Piece);
+    }
+    lastCopied = Copied;
+  };
+  const auto copy = [this, &add](std::string_view Text) {
+    const std::size_t from = copied_.size();
+    copied_ += Text;
+    copied_ += "\r\n";
+    add(std::string_view(copied_).substr(from), true);
+  };
+  if (Format.HasHeaderRow) {
+    std::string header;
     for (std::size_t i = 0; i < Layout.HeaderNames.size(); ++i) {
       if (i > 0) {
-        text.push_back(Format.Separator);
+        header.push_back(Format.Separator);
       }
-      text += Layout.HeaderNames[i];
+      header += Layout.HeaderNames[i];
     }
-    text += "\r\n";
+    copy(header);
   }
   for (const TRecordLine& record : Records) {
-    text += record.Text();
-    text += "\r\n";
+    const std::string_view line = record.Text();
+    if (inStore(line)) {
+      add(std::string_view(line.data(), line.size() + 2), false);
+    } else {
+      copy(line);
+    }
+  }
+}
+
+std::string WriteCsvText(const TCsvLayout& Layout, const std::vector<TRecordLine>& Records,
+                         const TCsvFormat& Format) {
+  const TCsvPieces pieces(Layout, Records, Format, nullptr);
+  std::string text;
+  for (const std::string_view piece : pieces.Pieces()) {
+    text += piece;
   }
   return text;
 }

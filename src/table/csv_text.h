@@ -29,11 +29,12 @@ struct TCsvLayout {
   std::vector<std::string> HeaderNames;
 };
 
-// The text of a file and the value starts of its record lines, in one piece each: the records
-// read from it point into this instead of holding copies.
+// The text of a file and the value starts of its record lines: the records read from it point
+// into this instead of holding copies. The starts fill blocks that never move, so they need no
+// count of the values before the text is read, and a record's starts are never split.
 struct TCsvStore {
   std::string Text;
-  std::vector<std::uint16_t> Starts;
+  std::vector<std::unique_ptr<std::uint16_t[]>> StartBlocks;
 };
 
 struct TCsvContent {
@@ -61,5 +62,20 @@ TCsvContent ReadCsvText(std::string Text, const std::vector<std::string>& Column
 // ending in CR LF.
 std::string WriteCsvText(const TCsvLayout& Layout, const std::vector<TRecordLine>& Records,
                          const TCsvFormat& Format);
+
+// The same file text in pieces, for writing without a copy of the whole: a run of records that
+// lie in Store one after the other, each followed by CR LF there, is one piece of Store's text;
+// the header, and records written or read otherwise, are copied into a buffer the pieces also
+// point into. Store may be null. The pieces are valid as long as Store, Records and this are.
+class TCsvPieces {
+ public:
+  TCsvPieces(const TCsvLayout& Layout, const std::vector<TRecordLine>& Records,
+             const TCsvFormat& Format, const TCsvStore* Store);
+  const std::vector<std::string_view>& Pieces() const { return pieces_; }
+
+ private:
+  std::string copied_;
+  std::vector<std::string_view> pieces_;
+};
 
 }  // namespace wrenly

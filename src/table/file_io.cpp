@@ -4,10 +4,12 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -43,17 +45,32 @@ std::string NotAFileReason(const struct stat& Status) {
   RaiseCreateError(Path, Reason(Error));
 }
 
-// Writes all of Bytes, retrying short writes; false with errno set on failure.
-bool WriteAll(int Fd, std::string_view Bytes) {
-  while (!Bytes.empty()) {
-    const ssize_t written = ::write(Fd, Bytes.data(), Bytes.size());
+// Writes all of Pieces in order, as few calls as the system allows, retrying short writes;
+// false with errno set on failure.
+bool WriteAll(int Fd, std::vector<std::string_view> Pieces) {
+  std::size_t next = 0;
+  std::vector<iovec> vectors;
+  while (next < Pieces.size()) {
+    vectors.clear();
+    for (std::size_t i = next; i < Pieces.size() && vectors.size() < IOV_MAX; ++i) {
+      vectors.push_back({const_cast<char*>(Pieces[i].data()), Pieces[i].size()});
+    }
+    const ssize_t written = ::writev(Fd, vectors.data(), static_cast<int>(vectors.size()));
     if (written < 0) {
       if (errno == EINTR) {
         continue;
       }
       return false;
     }
-    Bytes.remove_prefix(static_cast<std::size_t>(written));
+    // Drops what was written: whole pieces, then the front of a piece written in part.
+    auto left = static_cast<std::size_t>(written);
+    while (next < Pieces.size() && left >= Pieces[next].size()) {
+      left -= Pieces[next].size();
+      ++next;
+    }
+    if (left > 0) {
+      Pieces[next].remove_prefix(left);
+    }
   }
   return true;
 }
@@ -198,6 +215,12 @@ std::string ReadWholeFile(const std::string& Path) {
 void ReplaceFileContents(const std::string& Path, std::string_view Bytes,
                          const std::function<void(const std::string& TempPath)>& BeforeRename,
                          TDurability Durability) {
+  ReplaceFileContents(Path, std::vector<std::string_view>{Bytes}, BeforeRename, Durability);
+}
+
+void ReplaceFileContents(const std::string& Path, const std::vector<std::string_view>& Pieces,
+                         const std::function<void(const std::string& TempPath)>& BeforeRename,
+                         TDurability Durability) {
   const bool sync = Durability == TDurability::Synced;
   namespace fs = std::filesystem;
   const fs::path target = ReplacedFile(Path);
@@ -240,7 +263,7 @@ void ReplaceFileContents(const std::string& Path, std::string_view Bytes,
     static_cast<void>(::fchown(fd, old.st_uid, old.st_gid));
   }
   // The copy stays open, and so locked, until it has taken the file's place.
-  bool ok = WriteAll(fd, Bytes) && (!sync || ::fsync(fd) == 0);
+  bool ok = WriteAll(fd, Pieces) && (!sync || ::fsync(fd) == 0);
   int error = ok ? 0 : errno;
   if (ok && BeforeRename) {
     try {

@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Whole-file reading and safe whole-file replacement for the table files.
 namespace wrenly {
@@ -35,6 +36,10 @@ std::string ReadWholeFile(const std::string& Path);
 // killed; only a power cut could lose the run.
 enum class TDurability { Synced, Unsynced };
 void ReplaceFileContents(const std::string& Path, std::string_view Bytes,
+                         const std::function<void(const std::string& TempPath)>& BeforeRename = {},
+                         TDurability Durability = TDurability::Synced);
+// The same for bytes in pieces, written one after the other without joining them first.
+void ReplaceFileContents(const std::string& Path, const std::vector<std::string_view>& Pieces,
                          const std::function<void(const std::string& TempPath)>& BeforeRename = {},
                          TDurability Durability = TDurability::Synced);
 

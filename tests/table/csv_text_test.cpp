@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "table/db_errors.h"
 
 namespace wrenly {
@@ -272,6 +274,102 @@ TEST(CsvFileText, ReadsEveryLineAsARecordWithoutAHeaderRow) {
       ReadCsvText("GATEWAY\r\nKAPOW\r\n", kGatewayColumns, {.HasHeaderRow = false}, "x");
   EXPECT_EQ(Decoded(content, 1), (TRows{{"GATEWAY"}, {"KAPOW"}}));
 }
+
+// The lines of Text as the reader's rules give them, one at a time: the reference the reader,
+// which finds lines and values in one pass, must agree with.
+std::vector<std::string> RecordLinesOf(std::string_view Text) {
+  std::vector<std::string> lines;
+  std::size_t begin = 0;
+  while (begin < Text.size()) {
+    std::size_t end = Text.find_first_of("\r\n", begin);
+    end = end == std::string_view::npos ? Text.size() : end;
+    const std::string_view line = Text.substr(begin, end - begin);
+    if (!line.empty() && !line.starts_with(">>")) {
+      lines.emplace_back(line);
+    }
+    begin = end + (Text.substr(end, 2) == "\r\n" ? 2 : 1);
+  }
+  return lines;
+}
+
+TEST(CsvFileText, FindsTheLinesAndValuesThatTheLineSplitterFinds) {
+  // Random texts of the characters that matter, long enough to cross the reader's blocks: a
+  // quote or a doubled quote or a CR LF at a block's edge, short lines and long ones.
+  std::mt19937 random(17);
+  const std::string alphabet = ",,,\"\"\r\n\naaaa >";
+  for (int round = 0; round < 3000; ++round) {
+    std::string text(random() % 90, ' ');
+    for (char& c : text) {
+      c = alphabet[random() % alphabet.size()];
+    }
+    const TCsvContent content = ReadCsvText(text, kContactColumns, {.HasHeaderRow = false}, "x");
+    const std::vector<std::string> lines = RecordLinesOf(text);
+    ASSERT_EQ(content.Records.size(), lines.size()) << text;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      const TRecordLine& read = content.Records[i];
+      const TRecordLine expected(lines[i], ',');
+      ASSERT_EQ(read.Text(), expected.Text()) << text;
+      ASSERT_EQ(read.ValueCount(), expected.ValueCount()) << text;
+      for (int value = 0; value < expected.ValueCount(); ++value) {
+        ASSERT_EQ(read.Value(value), expected.Value(value)) << text;
+      }
+    }
+  }
+}
+
+TEST(CsvFileText, ChecksALinesLengthBeforeItsValues) {
+  const TCsvFormat contacts{.ValidateHeaderRow = false};
+  // 121 values: too many; as long again: too long, whatever else is wrong with it.
+  const std::string many = ManyValues(121);
+  EXPECT_THROW(ReadCsvText("h\r\nJohn\r\n" + many + "\r\n", kContactColumns, contacts, "x"),
+               ERangeError);
+  const std::string both = many + std::string(2047, ',');
+  EXPECT_THROW(ReadCsvText("h\r\n" + both, kContactColumns, contacts, "x"), ECsvLineTooLong);
+  // Quoted, the separators are inside one value: long, but of few values.
+  const std::string quoted = "\"" + std::string(1900, ',') + "\"" + std::string(60, ',');
+  EXPECT_EQ(
+      ReadCsvText("h\n" + quoted + "\n", kContactColumns, contacts, "x").Records[0].ValueCount(),
+      61);
+}
+
+struct TPiecesCase {
+  const char* Name;
+  std::string Text;
+  std::size_t Pieces;  // with the second record written
+};
+
+class CsvPieces : public ::testing::TestWithParam<TPiecesCase> {};
+
+// The records the reader left alone are written from the text it read; the bytes written are
+// always those of WriteCsvText.
+TEST_P(CsvPieces, WriteWhatWriteCsvTextWritesReusingTheTextRead) {
+  const TPiecesCase& c = GetParam();
+  TCsvContent content = ReadCsvText(c.Text, kGatewayColumns, {}, "gateways.csv");
+  ASSERT_GE(content.Records.size(), 2u);
+  content.Records[1].SetValue(1, "you, too", ',');
+  const TCsvPieces pieces(content.Layout, content.Records, {}, content.Store.get());
+  std::string joined;
+  for (const std::string_view piece : pieces.Pieces()) {
+    joined += piece;
+  }
+  EXPECT_EQ(joined, WriteCsvText(content.Layout, content.Records, {}));
+  EXPECT_EQ(pieces.Pieces().size(), c.Pieces);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ReadFiles, CsvPieces,
+    ::testing::Values(
+        // Header, the first record from the text, the written one, the rest from the text.
+        TPiecesCase{"CrLf", kGatewayHeader + "A,me\r\nB,me\r\nC\r\nD,\"x,y\"\r\n", 4},
+        // The CR LF the file lacks is copied, with the line before it.
+        TPiecesCase{"LastLineWithoutBreak", kGatewayHeader + "A\r\nB\r\nC\r\nD", 5},
+        // LF lines are written with CR LF: every one a copy, all in one piece.
+        TPiecesCase{"Lf", "GATEWAY,USERNAME,PASSWORD,RECIPIENT,ORIGINATOR,APIID\nA\nB\nC\n", 1},
+        // A comment or empty line between two records parts their text.
+        TPiecesCase{"CommentBetween", kGatewayHeader + "A\r\nB\r\nC\r\n>>note\r\n\r\nD\r\n", 5},
+        // Missing columns are added to every line read: all copied.
+        TPiecesCase{"HeaderLackingColumns", "GATEWAY\r\nA\r\nB\r\n", 1}),
+    [](const auto& Info) { return std::string(Info.param.Name); });
 
 TEST(CsvFieldDef, SplitsNamesAndDropsBlanksAndTypes) {
   EXPECT_EQ(ParseCsvFieldDef("FIRSTNAME, MIDDLENAME ,\tLAST:String,AGE;Integer", ','),
