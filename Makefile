@@ -40,6 +40,7 @@ bench:
 	cmake --build --preset bench
 	./build-bench/bench/wrenly_bench
 	./build-bench/bench/startup/wrenly_startup_bench
+	./build-bench/bench/wrenly_compare_tables
 
 # Runs each fuzz target for FUZZ_SECONDS (e.g. `make fuzz FUZZ_SECONDS=600`); see scripts/fuzz.
 FUZZ_SECONDS ?= 60
