@@ -17,7 +17,7 @@ namespace {
 
 constexpr std::size_t kMaxHeaderLength = 2048;
 // The bytes examined at once, and the most value starts a block of the store holds.
-constexpr std::size_t kScanBlock = 16;
+constexpr std::size_t kScanBlock = 32;
 constexpr std::size_t kStartsPerBlock = 16384;
 
 std::string_view Trimmed(std::string_view Text) {
@@ -126,27 +126,31 @@ TCsvLayout HeaderLayout(std::string_view Header, const std::vector<std::string>&
   return layout;
 }
 
-// Which of the bytes at P are the separator, a double quote, or a line break, one bit each from
-// the lowest; only the first Avail bytes count.
+// Which of the 32 bytes at P are the separator, a double quote, or a line break, one bit each
+// from the lowest; only the first Avail bytes count.
 struct TBlockMasks {
-  unsigned Separators = 0;
-  unsigned Quotes = 0;
-  unsigned Breaks = 0;
+  std::uint32_t Separators = 0;
+  std::uint32_t Quotes = 0;
+  std::uint32_t Breaks = 0;
 };
 
 TBlockMasks ScanBlock(const char* P, std::size_t Avail, char Separator) {
 #if defined(__SSE2__)
   if (Avail >= kScanBlock) {
-    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(P));
-    const auto bits = [&block](char C) {
-      return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8(C))));
+    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(P));
+    const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(P + 16));
+    const auto bits = [&low, &high](char C) {
+      const __m128i c = _mm_set1_epi8(C);
+      const auto lowBits = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(low, c)));
+      const auto highBits = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(high, c)));
+      return lowBits | highBits << 16;
     };
     return {bits(Separator), bits('"'), bits('\r') | bits('\n')};
   }
 #endif
   TBlockMasks masks;
   for (std::size_t i = 0; i < std::min(Avail, kScanBlock); ++i) {
-    const unsigned bit = 1u << i;
+    const std::uint32_t bit = std::uint32_t{1} << i;
     masks.Separators |= P[i] == Separator ? bit : 0;
     masks.Quotes |= P[i] == '"' ? bit : 0;
     masks.Breaks |= P[i] == '\r' || P[i] == '\n' ? bit : 0;
@@ -169,7 +173,7 @@ std::size_t EstimatedLines(std::string_view Text) {
 }
 
 // Reads the record lines of Body into Records, their value starts into Store, in one pass over
-// the text: lines and values are found together, sixteen bytes at a time. A line holding a
+// the text: lines and values are found together, 32 bytes at a time. A line holding a
 // double quote is walked byte by byte as SplitCsvValues does, for the quotes' state; every
 // other line's separators all start values. Empty lines and those beginning with ">>" are
 // skipped; a line too long, or of too many values, raises its error (the length is checked
@@ -219,9 +223,9 @@ void ReadRecords(std::string_view Body, char Separator, TCsvStore& Store,
       const std::size_t avail = std::min(size - p, kScanBlock);
       const TBlockMasks masks = ScanBlock(text + p, avail, Separator);
       if (!inQuotes && masks.Quotes == 0) {
-        unsigned separators = masks.Separators;
+        std::uint32_t separators = masks.Separators;
         if (masks.Breaks != 0) {
-          separators &= (masks.Breaks & (0u - masks.Breaks)) - 1;
+          separators &= (masks.Breaks & (0u - masks.Breaks)) - 1u;
         }
         for (; separators != 0; separators &= separators - 1) {
           startValueAt(p + static_cast<std::size_t>(std::countr_zero(separators)) + 1);
