@@ -168,7 +168,7 @@ std::size_t EstimatedLines(std::string_view Text) {
   if (sample.size() == Text.size()) {
     return breaks + 1;
   }
-  const std::size_t lines = breaks * (Text.size() / std::max<std::size_t>(sample.size(), 1));
+  const std::size_t lines = breaks * Text.size() / sample.size();
   return lines + lines / 16 + 16;
 }
 
