@@ -351,6 +351,27 @@ TEST_F(CsvTableFile, AFailedWriteKeepsTheRecordsAndIsTriedAgain) {
   EXPECT_EQ(dir.Read("blocked/gateways.csv"), kGatewayHeader + "KAPOW,me,,,,\r\n");
 }
 
+TEST_F(CsvTableFile, ARetriedWriteStillHasTheTextOfTheFileItRead) {
+  // The untouched records are written from the text read: it must outlive a failed close.
+  const std::string untouched = "CLICKATELL,you,\"p,w\",,,42\r\n";
+  fs::create_directory(dir / "d");
+  dir.Write("d/gateways.csv", kGatewayHeader + "KAPOW,me,,,,\r\n" + untouched);
+  auto table = std::make_unique<TCsvDataSet>();
+  ConfigureGatewaysDS(*table);
+  table->FileName = "d/gateways.csv";
+  table->Open();
+  table->Edit();
+  table->FieldByName("USERNAME").SetAsString("them");
+  table->Post();
+  fs::rename(dir / "d", dir / "moved");
+  dir.Write("d", "");
+  EXPECT_THROW(table->Close(), EFCreateError);
+  fs::remove(dir / "d");
+  fs::rename(dir / "moved", dir / "d");
+  table.reset();
+  EXPECT_EQ(dir.Read("d/gateways.csv"), kGatewayHeader + "KAPOW,them,,,,\r\n" + untouched);
+}
+
 TEST_F(CsvTableFile, AWriteThatFailsPartWayLeavesTheOldFileWhole) {
   const std::string old = kGatewayHeader + "KAPOW,me,secret,,,\r\n";
   dir.Write("gateways.csv", old);
