@@ -45,10 +45,14 @@ class CsvTableFile : public ::testing::Test {
   TempDir dir;
   ScopedCurrentDir cwd{dir.Path()};
 
+  // The table as Setup configures it, opened from FileName when one is given.
   template <typename Configure>
-  std::unique_ptr<TCsvDataSet> Opened(Configure& Setup) {
+  std::unique_ptr<TCsvDataSet> Opened(Configure& Setup, const std::string& FileName = {}) {
     auto table = std::make_unique<TCsvDataSet>();
     Setup(*table);
+    if (!FileName.empty()) {
+      table->FileName = FileName;
+    }
     table->Open();
     return table;
   }
@@ -319,10 +323,7 @@ TEST_F(CsvTableFile, AnExistingFileKeepsItsPermissionsAndItsLink) {
 TEST_F(CsvTableFile, AFailedWriteKeepsTheRecordsAndIsTriedAgain) {
   dir.Write("blocked", "a file where the directory should be");
   const std::string path = (dir / "blocked" / "gateways.csv").string();
-  auto table = std::make_unique<TCsvDataSet>();
-  ConfigureGatewaysDS(*table);
-  table->FileName = "blocked/gateways.csv";
-  table->Open();
+  auto table = Opened(ConfigureGatewaysDS, "blocked/gateways.csv");
   table->Insert();
   table->FieldByName("GATEWAY").SetAsString("KAPOW");
   table->Post();
@@ -356,10 +357,7 @@ TEST_F(CsvTableFile, ARetriedWriteStillHasTheTextOfTheFileItRead) {
   const std::string untouched = "CLICKATELL,you,\"p,w\",,,42\r\n";
   fs::create_directory(dir / "d");
   dir.Write("d/gateways.csv", kGatewayHeader + "KAPOW,me,,,,\r\n" + untouched);
-  auto table = std::make_unique<TCsvDataSet>();
-  ConfigureGatewaysDS(*table);
-  table->FileName = "d/gateways.csv";
-  table->Open();
+  auto table = Opened(ConfigureGatewaysDS, "d/gateways.csv");
   table->Edit();
   table->FieldByName("USERNAME").SetAsString("them");
   table->Post();
