@@ -10,6 +10,7 @@
 
 #include "table/ansi_text.h"
 #include "table/db_errors.h"
+#include "table/file_io.h"
 
 namespace wrenly {
 
@@ -183,6 +184,7 @@ void ReadRecords(std::string_view Body, char Separator, TCsvStore& Store,
   const char* const text = Body.data();
   const std::size_t size = Body.size();
   Records.reserve(EstimatedLines(Body));
+  PrefaultMemory(Records.data(), Records.capacity() * sizeof(TRecordLine));
   // A small file gets a small block; no line holds more than kMaxCsvColumns starts.
   const std::size_t blockSize =
       std::max<std::size_t>(kMaxCsvColumns, std::min(kStartsPerBlock, size + 1));

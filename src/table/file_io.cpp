@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -159,6 +161,16 @@ void RemoveIfStale(int Dir, const char* Name) {
 
 }  // namespace
 
+void PrefaultMemory(void* Data, std::size_t Size) {
+  const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+  const auto first = reinterpret_cast<std::uintptr_t>(Data);
+  const std::uintptr_t begin = (first + page - 1) & ~(page - 1);
+  const std::uintptr_t end = (first + Size) & ~(page - 1);
+  if (end > begin + page) {
+    static_cast<void>(::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE));
+  }
+}
+
 bool FileExists(const std::string& Path) {
   struct stat status {};
   return ::stat(Path.c_str(), &status) == 0;
@@ -186,7 +198,11 @@ std::string ReadWholeFile(const std::string& Path) {
   if (error.empty()) {
     // Straight into the string, in as few reads as the file allows; the size is only a hint.
     std::size_t size = 0;
-    bytes.resize(status.st_size > 0 ? static_cast<std::size_t>(status.st_size) + 1 : 65536);
+    const std::size_t expected =
+        status.st_size > 0 ? static_cast<std::size_t>(status.st_size) + 1 : 65536;
+    bytes.reserve(expected);
+    PrefaultMemory(bytes.data(), bytes.capacity());
+    bytes.resize(expected);
     for (;;) {
       if (size == bytes.size()) {
         bytes.resize(bytes.size() * 2);

@@ -8,6 +8,11 @@
 // Whole-file reading and safe whole-file replacement for the table files.
 namespace wrenly {
 
+// Maps the whole pages within Data's Size bytes in one call, before they are first written,
+// instead of one page fault per page as they are: for the large buffers a table's open fills.
+// Changes no byte; where the system cannot, the pages fault in one by one as before.
+void PrefaultMemory(void* Data, std::size_t Size);
+
 // Whether anything exists at Path.
 bool FileExists(const std::string& Path);
 
