@@ -130,9 +130,10 @@ struct Run {
   long PeakKb = 0;
 };
 
-// Runs Argv to its end with its output going to Output: the wall time and the child's peak
-// memory.
-Run Measure(const std::vector<std::string>& Argv, const char* Output = "/dev/null") {
+// Runs Argv to its end with its output going to Output (and, with Quiet, its complaints nowhere):
+// the wall time and the child's peak memory.
+Run Measure(const std::vector<std::string>& Argv, const char* Output = "/dev/null",
+            bool Quiet = false) {
   std::vector<char*> argv;
   std::vector<std::string> copy = Argv;
   for (std::string& arg : copy) {
@@ -142,6 +143,9 @@ Run Measure(const std::vector<std::string>& Argv, const char* Output = "/dev/nul
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, Output, O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  if (Quiet) {
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  }
   const auto start = std::chrono::steady_clock::now();
   pid_t pid = 0;
   if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
@@ -215,7 +219,8 @@ int Compare(int Rounds, int Records) {
   std::vector<double> stallMs;
   std::vector<double> longestMs;
   for (int round = 0; fs::exists(stallProbe) && round < Rounds; ++round) {
-    Measure({stallProbe, dir}, stallOutput.c_str());
+    // Qt's notes about the session (no XDG_RUNTIME_DIR, say) would drown the figures.
+    Measure({stallProbe, dir}, stallOutput.c_str(), true);
     std::ifstream in(stallOutput);
     std::string word;
     double activation = 0;
