@@ -43,7 +43,7 @@ KeyPtr NewKey() {
   return key;
 }
 
-struct CertificateSpec {
+struct CertificateFields {
   std::string CommonName;
   long NotBefore = -kDay;  // seconds from now
   long NotAfter = 30 * kDay;
@@ -52,7 +52,8 @@ struct CertificateSpec {
 };
 
 // A certificate for Key, signed by Issuer with IssuerKey, or by Key itself when Issuer is null.
-CertificatePtr Sign(const CertificateSpec& Spec, EVP_PKEY* Key, X509* Issuer, EVP_PKEY* IssuerKey) {
+CertificatePtr Sign(const CertificateFields& Fields, EVP_PKEY* Key, X509* Issuer,
+                    EVP_PKEY* IssuerKey) {
   static long serial = 1;
   CertificatePtr certificate(X509_new());
   X509* x = certificate.get();
@@ -62,18 +63,18 @@ CertificatePtr Sign(const CertificateSpec& Spec, EVP_PKEY* Key, X509* Issuer, EV
   X509_NAME* name = X509_get_subject_name(x);
   bool made =
       X509_set_version(x, 2) == 1 && ASN1_INTEGER_set(X509_get_serialNumber(x), serial++) == 1 &&
-      X509_gmtime_adj(X509_getm_notBefore(x), Spec.NotBefore) != nullptr &&
-      X509_gmtime_adj(X509_getm_notAfter(x), Spec.NotAfter) != nullptr &&
+      X509_gmtime_adj(X509_getm_notBefore(x), Fields.NotBefore) != nullptr &&
+      X509_gmtime_adj(X509_getm_notAfter(x), Fields.NotAfter) != nullptr &&
       X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC,
-                                 reinterpret_cast<const unsigned char*>(Spec.CommonName.c_str()),
+                                 reinterpret_cast<const unsigned char*>(Fields.CommonName.c_str()),
                                  -1, -1, 0) == 1 &&
       X509_set_issuer_name(x, Issuer != nullptr ? X509_get_subject_name(Issuer) : name) == 1 &&
       X509_set_pubkey(x, Key) == 1;
   if (!made) {
-    Fail("cannot fill the certificate for " + Spec.CommonName);
+    Fail("cannot fill the certificate for " + Fields.CommonName);
   }
   std::vector<std::pair<int, std::string>> extensions = {{NID_subject_key_identifier, "hash"}};
-  if (Spec.Authority) {
+  if (Fields.Authority) {
     extensions.emplace_back(NID_basic_constraints, "critical,CA:TRUE");
     extensions.emplace_back(NID_key_usage, "critical,keyCertSign,cRLSign");
   } else {
@@ -81,7 +82,7 @@ CertificatePtr Sign(const CertificateSpec& Spec, EVP_PKEY* Key, X509* Issuer, EV
     extensions.emplace_back(NID_basic_constraints, "critical,CA:FALSE");
     extensions.emplace_back(NID_key_usage, "critical,digitalSignature");
     extensions.emplace_back(NID_ext_key_usage, "serverAuth");
-    extensions.emplace_back(NID_subject_alt_name, Spec.AltNames);
+    extensions.emplace_back(NID_subject_alt_name, Fields.AltNames);
   }
   X509V3_CTX context;
   X509V3_set_ctx_nodb(&context);
@@ -91,11 +92,11 @@ CertificatePtr Sign(const CertificateSpec& Spec, EVP_PKEY* Key, X509* Issuer, EV
     const bool added = extension != nullptr && X509_add_ext(x, extension, -1) == 1;
     X509_EXTENSION_free(extension);
     if (!added) {
-      Fail("cannot add " + value + " to the certificate for " + Spec.CommonName);
+      Fail("cannot add " + value + " to the certificate for " + Fields.CommonName);
     }
   }
   if (X509_sign(x, IssuerKey != nullptr ? IssuerKey : Key, EVP_sha256()) == 0) {
-    Fail("cannot sign the certificate for " + Spec.CommonName);
+    Fail("cannot sign the certificate for " + Fields.CommonName);
   }
   return certificate;
 }
