@@ -14,7 +14,7 @@
 #include <string>
 
 #include "contacts/address_book.h"
-#include "table/lookup_combo_logic.h"
+#include "controls/lookup_combo_logic.h"
 #include "table/wrenly_tables.h"
 
 extern char** environ;

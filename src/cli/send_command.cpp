@@ -10,12 +10,12 @@
 #include "contacts/address_book.h"
 #include "gateway/gateway.h"
 #include "platform/cp1252.h"
+#include "platform/file_io.h"
 #include "platform/internet.h"
 #include "platform/line_breaks.h"
 #include "providers/provider_account.h"
 #include "table/csv_line.h"
 #include "table/db_errors.h"
-#include "table/file_io.h"
 #include "table/wrenly_tables.h"
 #include "wrenly_version.h"
 

@@ -4,8 +4,8 @@
 
 #include <functional>
 
-#include "table/control_rules.h"
-#include "table/control_timing.h"
+#include "controls/control_rules.h"
+#include "controls/control_timing.h"
 
 class QFocusEvent;
 class QKeyEvent;

@@ -9,9 +9,9 @@
 
 #include <algorithm>
 
+#include "controls/color_palette.h"
 #include "platform/application.h"
 #include "platform/qt_graphics.h"
-#include "table/color_palette.h"
 
 namespace wrenly {
 namespace {

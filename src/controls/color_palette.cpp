@@ -1,4 +1,4 @@
-#include "table/color_palette.h"
+#include "controls/color_palette.h"
 
 #include <algorithm>
 

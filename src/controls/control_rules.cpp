@@ -1,6 +1,6 @@
-#include "table/control_rules.h"
+#include "controls/control_rules.h"
 
-#include "table/ansi_text.h"
+#include "platform/ansi_text.h"
 
 namespace wrenly {
 

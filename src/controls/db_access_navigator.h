@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "controls/bound_control_support.h"
-#include "table/navigator_rules.h"
+#include "controls/navigator_rules.h"
 
 class QAbstractButton;
 class QLabel;

@@ -6,9 +6,9 @@
 
 #include <exception>
 
+#include "controls/control_rules.h"
 #include "platform/application.h"
 #include "platform/qt_text.h"
-#include "table/control_rules.h"
 
 namespace wrenly {
 

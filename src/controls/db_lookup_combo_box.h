@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "controls/bound_control_support.h"
-#include "table/lookup_combo_logic.h"
+#include "controls/lookup_combo_logic.h"
 
 namespace wrenly {
 

@@ -12,9 +12,9 @@
 #include <algorithm>
 #include <vector>
 
+#include "controls/control_rules.h"
 #include "platform/qt_graphics.h"
 #include "platform/qt_text.h"
-#include "table/control_rules.h"
 
 // The pictures live in a static library: their resource must be registered by name.
 static void InitFontPictures() {

@@ -1,4 +1,4 @@
-#include "table/lookup_combo_logic.h"
+#include "controls/lookup_combo_logic.h"
 
 #include <algorithm>
 

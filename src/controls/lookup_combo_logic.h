@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "table/control_rules.h"
-#include "table/control_timing.h"
+#include "controls/control_rules.h"
+#include "controls/control_timing.h"
 #include "table/data_link.h"
 
 namespace wrenly {

@@ -1,4 +1,4 @@
-#include "table/navigator_rules.h"
+#include "controls/navigator_rules.h"
 
 #include <charconv>
 

@@ -8,9 +8,9 @@
 #include <QStyleOptionFocusRect>
 #include <QStylePainter>
 
+#include "controls/whole_number_rules.h"
 #include "platform/application.h"
 #include "platform/qt_text.h"
-#include "table/whole_number_rules.h"
 
 namespace wrenly {
 

@@ -4,7 +4,7 @@
 #include <QFont>
 #include <QLabel>
 
-#include "table/url_label_rules.h"
+#include "controls/url_label_rules.h"
 
 class QEnterEvent;
 

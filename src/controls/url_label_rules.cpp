@@ -1,8 +1,8 @@
-#include "table/url_label_rules.h"
+#include "controls/url_label_rules.h"
 
 #include <utility>
 
-#include "table/ansi_text.h"
+#include "platform/ansi_text.h"
 
 namespace wrenly {
 

@@ -12,9 +12,9 @@
 #include <QRegularExpressionValidator>
 
 #include "controls/text_guard.h"
+#include "controls/whole_number_rules.h"
 #include "platform/application.h"
 #include "platform/qt_text.h"
-#include "table/whole_number_rules.h"
 
 namespace wrenly {
 namespace {

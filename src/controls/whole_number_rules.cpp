@@ -1,4 +1,4 @@
-#include "table/whole_number_rules.h"
+#include "controls/whole_number_rules.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,4 +1,4 @@
-#include "table/ansi_text.h"
+#include "platform/ansi_text.h"
 
 namespace wrenly {
 

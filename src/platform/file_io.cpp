@@ -1,4 +1,4 @@
-#include "table/file_io.h"
+#include "platform/file_io.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -16,7 +16,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "table/db_errors.h"
+#include "platform/file_errors.h"
 
 namespace wrenly {
 

@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
+#include "platform/ansi_text.h"
+#include "platform/file_io.h"
 #include "platform/program_path.h"
-#include "table/ansi_text.h"
-#include "table/file_io.h"
 
 namespace wrenly {
 namespace {

@@ -4,7 +4,7 @@
 #include <exception>
 #include <limits>
 
-#include "table/ansi_text.h"
+#include "platform/ansi_text.h"
 
 namespace wrenly {
 namespace {

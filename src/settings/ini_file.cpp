@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "table/ansi_text.h"
+#include "platform/ansi_text.h"
 
 namespace wrenly {
 namespace {

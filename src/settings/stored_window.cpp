@@ -7,10 +7,10 @@
 #include <QWindow>
 
 #include "controls/memo.h"
+#include "platform/ansi_text.h"
 #include "platform/application.h"
 #include "platform/qt_graphics.h"
 #include "platform/qt_text.h"
-#include "table/ansi_text.h"
 
 namespace wrenly {
 namespace {

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "table/ansi_text.h"
+#include "platform/ansi_text.h"
+#include "platform/file_io.h"
 #include "table/db_errors.h"
-#include "table/file_io.h"
 
 namespace wrenly {
 

@@ -8,9 +8,9 @@
 #include <emmintrin.h>
 #endif
 
-#include "table/ansi_text.h"
+#include "platform/ansi_text.h"
+#include "platform/file_io.h"
 #include "table/db_errors.h"
-#include "table/file_io.h"
 
 namespace wrenly {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "table/ansi_text.h"
+#include "platform/ansi_text.h"
 #include "table/data_link.h"
 #include "table/db_errors.h"
 

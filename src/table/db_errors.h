@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/file_errors.h"
+
 // The errors of the tables and their files. what() is exactly the text the user sees in the
 // error box, prefix included.
 namespace wrenly {
@@ -47,22 +49,6 @@ class ECsvLineTooLong : public ECsvDataSetError {
 class ERangeError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
-};
-
-// The platform's file errors: 'Cannot open file "<path>". <reason>' and the like.
-class EFileError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
-class EFOpenError : public EFileError {
- public:
-  using EFileError::EFileError;
-};
-
-class EFCreateError : public EFileError {
- public:
-  using EFileError::EFileError;
 };
 
 }  // namespace wrenly

@@ -10,7 +10,7 @@
 
 #include <functional>
 
-#include "table/color_palette.h"
+#include "controls/color_palette.h"
 
 namespace wrenly {
 namespace {

@@ -1,4 +1,4 @@
-#include "table/control_rules.h"
+#include "controls/control_rules.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "table/lookup_combo_logic.h"
+#include "controls/lookup_combo_logic.h"
 
 #include <gtest/gtest.h>
 
@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "../table/table_test_support.h"
 #include "manual_time.h"
 #include "table/db_errors.h"
-#include "table_test_support.h"
 #include "temp_dir.h"
 
 namespace wrenly {

@@ -1,11 +1,11 @@
-#include "table/navigator_rules.h"
+#include "controls/navigator_rules.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
 
-#include "table_test_support.h"
+#include "../table/table_test_support.h"
 
 namespace wrenly {
 namespace {

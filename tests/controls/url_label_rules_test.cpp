@@ -1,4 +1,4 @@
-#include "table/url_label_rules.h"
+#include "controls/url_label_rules.h"
 
 #include <gtest/gtest.h>
 

@@ -9,10 +9,10 @@
 
 #include "fake_stored_form.h"
 #include "fuzz_files.h"
+#include "platform/file_io.h"
 #include "settings/app_storage.h"
 #include "settings/form_storage.h"
 #include "settings/ini_file.h"
-#include "table/file_io.h"
 
 // The settings file is one people write by hand, so any bytes may be in it. Whatever they are:
 // - the canonical text of the parsed file parses to the same document and is its own canonical

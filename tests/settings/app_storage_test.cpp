@@ -12,8 +12,8 @@
 
 #include "../table/table_test_support.h"
 #include "in_child.h"
+#include "platform/file_io.h"
 #include "table/db_errors.h"
-#include "table/file_io.h"
 #include "temp_dir.h"
 
 namespace wrenly {

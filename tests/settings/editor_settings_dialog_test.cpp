@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "controls/color_button.h"
+#include "controls/color_palette.h"
 #include "controls/font_combo_box.h"
 #include "controls/memo.h"
 #include "controls/up_down.h"
@@ -23,7 +24,6 @@
 #include "platform/form_style.h"
 #include "platform/qt_graphics.h"
 #include "platform/qt_text.h"
-#include "table/color_palette.h"
 
 namespace wrenly {
 namespace {

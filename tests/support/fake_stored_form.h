@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/ansi_text.h"
 #include "settings/form_storage.h"
-#include "table/ansi_text.h"
 
 namespace wrenly::testing {
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "table/control_timing.h"
+#include "controls/control_timing.h"
 
 namespace wrenly::testing {
 

@@ -14,8 +14,8 @@
 #include <ostream>
 
 #include "in_child.h"
+#include "platform/file_io.h"
 #include "table/db_errors.h"
-#include "table/file_io.h"
 #include "table/wrenly_tables.h"
 #include "table_test_support.h"
 #include "temp_dir.h"
