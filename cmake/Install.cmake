@@ -17,7 +17,7 @@ if(WRENLY_UI)
   list(PREPEND man_pages ${PROJECT_SOURCE_DIR}/docs/wrenly.1)
 endif()
 
-set(install_dirs bin ${WRENLY_PROGRAM_DIR} share/man/man1)
+set(install_dirs bin ${WRENLY_PROGRAM_DIR} share/man/man1 share/doc/wrenly)
 if(WRENLY_UI)
   list(APPEND install_dirs share/applications share/metainfo)
   file(GLOB icon_dirs RELATIVE ${PROJECT_SOURCE_DIR}/data/icons
@@ -55,6 +55,18 @@ foreach(page IN LISTS man_pages)
 endforeach()
 add_custom_target(wrenly_man_pages ALL DEPENDS ${compressed_pages})
 install(FILES ${compressed_pages} DESTINATION share/man/man1)
+
+# The licence in Debian's machine-readable form and the change log, where Debian's tools and
+# users look for them; the change log compressed as the policy asks, -n for the same bytes.
+add_custom_command(
+  OUTPUT ${install_staging}/doc/changelog.gz
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${install_staging}/doc
+  COMMAND gzip -9 -n -c ${PROJECT_SOURCE_DIR}/data/doc/changelog > ${install_staging}/doc/changelog.gz
+  DEPENDS ${PROJECT_SOURCE_DIR}/data/doc/changelog
+  COMMENT "Compressing the change log")
+add_custom_target(wrenly_changelog ALL DEPENDS ${install_staging}/doc/changelog.gz)
+install(FILES ${PROJECT_SOURCE_DIR}/data/doc/copyright ${install_staging}/doc/changelog.gz
+        DESTINATION share/doc/wrenly)
 
 if(WRENLY_UI)
   # The files the window opens from its own directory, and the mark that tells an installed

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -98,6 +99,8 @@ TEST_P(InstalledTree, HoldsTheProgramsWithTheirFilesAndTheDesktopsFiles) {
       "lib/wrenly/wrenly",
       "lib/wrenly/wrenly-send",
       "share/applications/" + kAppId + ".desktop",
+      "share/doc/wrenly/changelog.gz",
+      "share/doc/wrenly/copyright",
       "share/icons/hicolor/scalable/apps/wrenly.svg",
       "share/man/man1/wrenly-send.1.gz",
       "share/man/man1/wrenly.1.gz",
@@ -142,6 +145,27 @@ TEST_P(InstalledTree, PassesTheDesktopsValidators) {
                                        {(Prefix() / "share/man/man1" / page).string()});
     EXPECT_EQ(man.ExitCode, 0) << page;
     EXPECT_EQ(man.Output, "") << page;
+  }
+}
+
+// lintian is Debian's own check of a package: any error fails, warnings are listed for a reader.
+TEST(DebianPackage, HasNoLintianError) {
+  const fs::path dir = fs::path(WRENLY_TREES) / "package";
+  std::vector<fs::path> packages;
+  for (const fs::directory_entry& entry : fs::directory_iterator(dir)) {
+    if (entry.path().extension() == ".deb") {
+      packages.push_back(entry.path());
+    }
+  }
+  ASSERT_EQ(packages.size(), 1u) << "the fixture made no single package in " << dir;
+  const CommandResult lintian =
+      RunShell("lintian --no-tag-display-limit \"$1\"", {packages.front().string()});
+  std::istringstream lines(lintian.Output);
+  for (std::string line; std::getline(lines, line);) {
+    EXPECT_FALSE(line.starts_with("E: ")) << line;
+    if (line.starts_with("W: ")) {
+      std::cout << "lintian: " << line << "\n";
+    }
   }
 }
 
