@@ -146,7 +146,12 @@ std::vector<std::string> Environment(const std::vector<std::string>& Drop,
       env.push_back(variable);
     }
   }
-  env.insert(env.end(), Add.begin(), Add.end());
+  // A later setting of a name replaces an earlier one, so that the program sees the last.
+  for (const std::string& variable : Add) {
+    const std::string name = variable.substr(0, variable.find('=') + 1);
+    std::erase_if(env, [&](const std::string& Entry) { return Entry.starts_with(name); });
+    env.push_back(variable);
+  }
   return env;
 }
 

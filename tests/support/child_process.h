@@ -52,7 +52,8 @@ struct CommandResult {
 // Runs a command to its end, at most Timeout long.
 CommandResult RunCommand(ChildOptions Options, std::chrono::milliseconds Timeout);
 
-// This process's environment without the variables named in Drop, followed by Add.
+// This process's environment without the variables named in Drop, followed by Add; a variable
+// of Add replaces one of the same name before it.
 std::vector<std::string> Environment(const std::vector<std::string>& Drop,
                                      const std::vector<std::string>& Add);
 

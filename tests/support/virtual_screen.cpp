@@ -77,7 +77,10 @@ std::vector<std::string> ScreenSession::Environment(const std::vector<std::strin
                                                     const std::vector<std::string>& Add) const {
   std::vector<std::string> drop = Foreign();
   drop.insert(drop.end(), Drop.begin(), Drop.end());
-  std::vector<std::string> add = {"DISPLAY=" + display_};
+  // No session bus of the machine's: a program that finds none would start one (autolaunch),
+  // which outlives the test and leaves ~/.dbus behind. A test that wants a bus gives its own.
+  drop.push_back("DBUS_SESSION_BUS_ADDRESS");
+  std::vector<std::string> add = {"DISPLAY=" + display_, "DBUS_SESSION_BUS_ADDRESS=disabled:"};
   add.insert(add.end(), Add.begin(), Add.end());
   return testing::Environment(drop, add);
 }
