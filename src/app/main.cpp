@@ -1,5 +1,7 @@
+#include <QApplication>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -7,6 +9,7 @@
 #include "app/program.h"
 #include "platform/application.h"
 #include "platform/data_directory.h"
+#include "platform/single_instance.h"
 #include "wrenly_version.h"
 
 namespace {
@@ -91,12 +94,24 @@ int main(int argc, char* argv[]) {
   // data directory that cannot be used, leaves no program to run: it is shown, and the program
   // ends with a failure. The data directory is entered first: the tables open their files by
   // their bare names when the main window first shows.
+  std::unique_ptr<wrenly::TSingleInstance> instance;
   std::unique_ptr<wrenly::TProgram> program;
   try {
     if (args.UserDataDirectory) {
       wrenly::EnterUserDataDirectory();
     }
+    // A second Wrenly on the same files would overwrite the first one's changes: it brings the
+    // first to the front instead.
+    instance = std::make_unique<wrenly::TSingleInstance>(std::filesystem::current_path().string());
+    if (!instance->Claim()) {
+      if (!instance->Reached()) {
+        std::fputs("wrenly: another Wrenly has these files open but does not answer\n", stderr);
+        return 1;
+      }
+      return 0;
+    }
     program = std::make_unique<wrenly::TProgram>();
+    instance->OnActivate = [&program] { program->BringToFront(); };
   } catch (...) {
     wrenly::TApplication::HandleException();
     return 1;

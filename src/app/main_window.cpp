@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QCompleter>
 #include <QDialog>
+#include <QFile>
 #include <QFrame>
 #include <QLabel>
 #include <QMenu>
@@ -27,6 +28,7 @@
 #include "platform/application.h"
 #include "platform/form_style.h"
 #include "platform/hourglass.h"
+#include "platform/message_box.h"
 #include "platform/program_path.h"
 #include "platform/qt_text.h"
 #include "providers/provider_account.h"
@@ -64,7 +66,28 @@ TMainFrm::TMainFrm(QWidget* Parent) : QMainWindow(Parent) {
   setFixedSize(sizeHint());
   QObject::connect(qApp, &QGuiApplication::focusWindowChanged, this, &TMainFrm::FocusWindowChanged);
   CreateStorage();
+  for (TCsvDataSet* table : {&Tables.ContactsDS, &Tables.GatewaysDS, &Tables.DefGway}) {
+    table->OnConflict = [this](const std::string& Path) { return AskFileConflict(Path); };
+  }
   FormCreate();
+}
+
+TConflictChoice TMainFrm::AskFileConflict(const std::string& Path) {
+  const QString name = QFile::decodeName(QByteArray::fromStdString(Path));
+  const QString text =
+      QStringLiteral(
+          "Another program changed \"%1\" while Wrenly had it open, in the same records as "
+          "you did here.\n\n"
+          "Yes keeps your changes in the file and the other program's version beside it, as "
+          "a copy named \"(changed elsewhere ...)\".\n"
+          "No leaves the other program's version in the file and keeps yours beside it, as a "
+          "copy named \"(not saved ...)\".")
+          .arg(name);
+  const QMessageBox::StandardButton answer =
+      MessageBox(isVisible() ? this : nullptr,
+                 QFile::decodeName(QByteArray::fromStdString(ApplicationTitle())), text,
+                 QMessageBox::Warning, QMessageBox::Yes | QMessageBox::No);
+  return answer == QMessageBox::No ? TConflictChoice::TheirsInFile : TConflictChoice::OursInFile;
 }
 
 TMainFrm::~TMainFrm() {

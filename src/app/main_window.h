@@ -69,6 +69,9 @@ class TMainFrm : public QMainWindow {
   // in the error box, so the user learns that the changes did not reach it; the table's
   // destructor tries once more, quietly.
   void CloseTables();
+  // Asks which version goes into a table file that another program changed in the same records
+  // (TCsvDataSet::OnConflict); both are kept either way.
+  TConflictChoice AskFileConflict(const std::string& Path);
 
   // The program's directory, ending in "/", recorded when the window is created.
   std::string AppDir;

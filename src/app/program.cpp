@@ -58,6 +58,18 @@ int TProgram::Run() {
   return code;
 }
 
+void TProgram::BringToFront() {
+  if (MainFrm.isMinimized()) {
+    MainFrm.showNormal();
+  }
+  QWidget* front = QApplication::activeModalWidget();
+  if (front == nullptr) {
+    front = &MainFrm;
+  }
+  front->raise();
+  front->activateWindow();
+}
+
 void TProgram::Start() {
   MainFrm.setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, MainFrm.size(),
                                           QApplication::primaryScreen()->availableGeometry()));

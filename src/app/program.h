@@ -28,6 +28,10 @@ class TProgram {
   // exit code.
   int Run();
 
+  // Raises and activates the main window, or the dialog or box open over it, as when a second
+  // start on the same files hands over to this one.
+  void BringToFront();
+
   // Each dialog, made here at the first call.
   TContactsFrm& ContactsFrm();
   TSmsGwayFrm& SmsGwayFrm();

@@ -13,6 +13,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 
@@ -171,12 +172,47 @@ void PrefaultMemory(void* Data, std::size_t Size) {
   }
 }
 
+namespace {
+
+TFileStamp StampOf(const struct stat& Status) {
+  TFileStamp stamp;
+  stamp.Exists = true;
+  stamp.Regular = S_ISREG(Status.st_mode);
+  stamp.Device = static_cast<std::uint64_t>(Status.st_dev);
+  stamp.Inode = static_cast<std::uint64_t>(Status.st_ino);
+  stamp.Size = static_cast<std::int64_t>(Status.st_size);
+  stamp.ModifiedNs = static_cast<std::int64_t>(Status.st_mtim.tv_sec) * 1000000000 +
+                     static_cast<std::int64_t>(Status.st_mtim.tv_nsec);
+  return stamp;
+}
+
+}  // namespace
+
+TFileStamp FileStampOf(const std::string& Path) {
+  struct stat status {};
+  if (::stat(Path.c_str(), &status) != 0) {
+    return {};
+  }
+  return StampOf(status);
+}
+
+bool StampInDoubt(const TFileStamp& Stamp, std::int64_t TakenAtNs) {
+  constexpr std::int64_t kGranularityNs = 2000000000;
+  return Stamp.Exists && Stamp.ModifiedNs > TakenAtNs - kGranularityNs;
+}
+
+std::int64_t WallClockNs() {
+  struct timespec now {};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  return static_cast<std::int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
 bool FileExists(const std::string& Path) {
   struct stat status {};
   return ::stat(Path.c_str(), &status) == 0;
 }
 
-std::string ReadWholeFile(const std::string& Path) {
+std::string ReadWholeFile(const std::string& Path, TFileStamp* Stamp) {
   // Only a regular file is opened at all, since opening a device may act on it. Something else
   // may take the file's place in between, so the open never waits for a pipe's other end and
   // what was opened is checked again.
@@ -193,6 +229,9 @@ std::string ReadWholeFile(const std::string& Path) {
     error = Reason(errno);
   } else {
     error = NotAFileReason(status);
+    if (Stamp != nullptr) {
+      *Stamp = StampOf(status);
+    }
   }
   std::string bytes;
   if (error.empty()) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -16,10 +17,37 @@ void PrefaultMemory(void* Data, std::size_t Size);
 // Whether anything exists at Path.
 bool FileExists(const std::string& Path);
 
+// What tells one state of a file from another without reading it: which file it is, its size
+// and when it was last written. Two stamps are equal when all of that is.
+struct TFileStamp {
+  bool Exists = false;
+  bool Regular = false;
+  std::uint64_t Device = 0;
+  std::uint64_t Inode = 0;
+  std::int64_t Size = 0;
+  std::int64_t ModifiedNs = 0;
+
+  bool operator==(const TFileStamp&) const = default;
+};
+
+// The stamp of the file Path names (through symbolic links); one that does not exist when
+// nothing is there.
+TFileStamp FileStampOf(const std::string& Path);
+
+// Whether a file whose stamp has not changed since Stamp was taken may still have been written:
+// a write within the file system's timestamp granularity of the last one leaves the stamp as it
+// was when the size stays the same. True when the file was written less than two seconds before
+// TakenAtNs, the wall-clock time the stamp was taken.
+bool StampInDoubt(const TFileStamp& Stamp, std::int64_t TakenAtNs);
+
+// The wall-clock time now, in nanoseconds since the epoch, as file stamps count it.
+std::int64_t WallClockNs();
+
 // The whole contents of the file at Path. Raises EFOpenError
 // 'Cannot open file "<Path>". <reason>' when it cannot be read, and at once, without waiting
 // or reading, when Path is no regular file (a named pipe, device, socket or directory).
-std::string ReadWholeFile(const std::string& Path);
+// Stamp, when given, receives the stamp of the file that was read, taken before reading it.
+std::string ReadWholeFile(const std::string& Path, TFileStamp* Stamp = nullptr);
 
 // Replaces the file at Path by Bytes so that Path never holds a half-written file: the bytes
 // go to a new temporary file beside it (".<name>.XXXXXX", created exclusively), which is synced

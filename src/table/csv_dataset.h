@@ -1,13 +1,20 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
+#include "platform/file_io.h"
 #include "table/csv_text.h"
 #include "table/dataset.h"
 
 namespace wrenly {
+
+// Which version goes into the file when another program changed the same records as this one
+// did; the other version is kept beside it, so that nothing is lost either way.
+enum class TConflictChoice { OursInFile, TheirsInFile };
 
 // A table kept in a CSV file: read whole when it opens, written whole when it closes (or is
 // destroyed while open) after a change, and only then. Each record is held as its line, so a
@@ -33,6 +40,11 @@ class TCsvDataSet : public TDataSet {
   // Write the file when the table closes after a change. A table that does not save leaves the
   // file and its directory exactly as they were, whatever is done to its records.
   bool SavesChanges = true;
+  // Asked, with the file's path, when the file changed on disk since it was read and both this
+  // table and the other program changed the same records, or the file's header changed. Without
+  // it, this table's version goes into the file. Either way the other version is kept beside
+  // the file, as "<name> (changed elsewhere <time>).csv" or "<name> (not saved <time>).csv".
+  std::function<TConflictChoice(const std::string& FilePath)> OnConflict;
   // Key comparisons ignore letter case. No table declares key columns, so nothing reads it.
   bool CaseInsensitive = false;
 
@@ -52,9 +64,15 @@ class TCsvDataSet : public TDataSet {
 
  private:
   std::string ResolvePath() const;
+  bool ChangedOnDisk(const TFileStamp& Now) const;
+  void SaveOver(const std::string& TheirText, const std::vector<std::string_view>& OurPieces);
 
   std::filesystem::path creationDir_;
   std::string path_;
+  std::vector<std::string> columns_;
+  // The file as it was read, to tell whether another program wrote it since.
+  TFileStamp stamp_;
+  std::int64_t readAtNs_ = 0;
   TCsvFormat format_;
   TCsvLayout layout_;
   // What the records read from the file point into; released after them.

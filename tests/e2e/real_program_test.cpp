@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -401,6 +402,64 @@ TEST_F(RealProgram, SendsToAContactAddedInTheAddressBookAndPickedByName) {
   EXPECT_EQ(dir.Read("contacts.csv"),
             "FIRSTNAME,MIDDLENAME,LASTNAME,FULLNAME,MOBILE1,MOBILE2,MOBILE3\r\n"
             "Ann,,Lee,Ann Lee,447700900123,447700900456,\r\n");
+}
+
+// A second start on the same files, here reached through a symbolic link, hands over to the
+// first and ends; a first program killed outright does not stop the next start.
+TEST_F(RealProgram, OneProgramPerDataDirectoryAndAKilledOneStopsNoStart) {
+  TempDir dir;
+  TempDir elsewhere;
+  std::filesystem::create_directory_symlink(dir.Path(), elsewhere / "link");
+  LoopbackGateway gateway;
+  ChildProcess first(ProgramIn(dir, gateway));
+  const std::string window = FocusWindow("^HARWICKDALE-Wrenly$");
+  ASSERT_FALSE(window.empty()) << "the main window did not appear";
+
+  ChildOptions again = ProgramIn(dir, gateway);
+  again.Dir = elsewhere / "link";
+  ChildProcess second(again);
+  const std::optional<int> secondExit = second.Wait(kWait);
+  ASSERT_TRUE(secondExit.has_value()) << "the second start did not end";
+  EXPECT_EQ(*secondExit, 0);
+  const CommandResult windows =
+      RunCommand({{"xdotool", "search", "--onlyvisible", "--name", "^HARWICKDALE-Wrenly$"},
+                  screen_.Environment()},
+                 kWait);
+  EXPECT_EQ(windows.Output, window + "\n") << "one main window in all";
+  EXPECT_EQ(Xdotool({"getwindowfocus"}), window + "\n");
+
+  ::kill(first.Pid(), SIGKILL);
+  ASSERT_TRUE(first.Wait(kWait).has_value());
+  ChildProcess third(ProgramIn(dir, gateway));
+  ASSERT_FALSE(FocusWindow("^HARWICKDALE-Wrenly$").empty())
+      << "no window after the first program was killed";
+  ExitFromLookup(third);
+}
+
+// Another program appends a contact while Wrenly has the address book open; the contact edited
+// in Wrenly and the appended one both reach the file, and nothing else is made beside it.
+TEST_F(RealProgram, ALineAppendedElsewhereAndAnEditHereBothReachTheFile) {
+  TempDir dir;
+  const std::string header = "FIRSTNAME,MIDDLENAME,LASTNAME,FULLNAME,MOBILE1,MOBILE2,MOBILE3\r\n";
+  dir.Write("contacts.csv", header + "Ann,,Lee,Ann Lee,447700900123,,\r\n");
+  LoopbackGateway gateway;
+  ChildProcess wrenly(ProgramIn(dir, gateway));
+  ASSERT_FALSE(FocusWindow("^HARWICKDALE-Wrenly$").empty()) << "the main window did not appear";
+  dir.Write("contacts.csv", dir.Read("contacts.csv") + "Bob,,Roe,Bob Roe,447700900999,,\r\n");
+
+  Xdotool({"key", "Tab", "space"});
+  ASSERT_FALSE(FocusWindow("^ContactsFrm$").empty()) << "the contacts dialog did not open";
+  // Go to..., first name, middle name.
+  Xdotool({"key", "Tab", "Tab"});
+  Xdotool({"type", "--delay", "30", "Jo"});
+  Xdotool({"key", "alt+c"});  // Close
+  ASSERT_TRUE(WaitClosed("^ContactsFrm$")) << "the contacts dialog did not close";
+  ASSERT_FALSE(FocusWindow("^HARWICKDALE-Wrenly$").empty());
+  Xdotool({"key", "shift+Tab"});
+  ExitFromLookup(wrenly);
+  EXPECT_EQ(dir.Read("contacts.csv"), header + "Ann,Jo,Lee,Ann J . Lee,447700900123,,\r\n" +
+                                          "Bob,,Roe,Bob Roe,447700900999,,\r\n");
+  EXPECT_EQ(Entries(dir.Path()), std::vector<std::string>{"contacts.csv"});
 }
 
 // The settings file as a user writes it by hand: the window opens where it says, the editor
