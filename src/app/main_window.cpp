@@ -13,6 +13,8 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QTextCursor>
+#include <QToolTip>
 #include <QWindow>
 
 #include <initializer_list>
@@ -25,7 +27,9 @@
 #include "controls/program_pictures.h"
 #include "controls/text_guard.h"
 #include "gateway/gateway.h"
+#include "gateway/sms_text.h"
 #include "platform/application.h"
+#include "platform/file_text.h"
 #include "platform/form_style.h"
 #include "platform/hourglass.h"
 #include "platform/message_box.h"
@@ -121,7 +125,7 @@ void TMainFrm::CreateControls() {
   // Typing never adds to the list, and the list drops down as the user types.
   NumberCombo->setInsertPolicy(QComboBox::NoInsert);
   NumberCombo->completer()->setCompletionMode(QCompleter::UnfilteredPopupCompletion);
-  RestrictToCp1252(NumberCombo);
+  RefuseNul(NumberCombo);
   SendBtn = PlaceButton(TopPanel, "SendBtn", QStringLiteral("Send >>>"), {232, 88, 57, 25});
   MessageLbl = PlaceLabel(TopPanel, "MessageLbl", QStringLiteral("Message:"), {8, 104});
   CharsLbl = PlaceLabel(TopPanel, "CharsLbl", QStringLiteral("Characters Left: 160"), {72, 104});
@@ -132,7 +136,12 @@ void TMainFrm::CreateControls() {
       client, "MessagePanel",
       {0, kTopPanelHeight, kClientWidth, kClientHeight - kTopPanelHeight - kBottomPanelHeight});
   MessageMemo = Place(new TMemo(MessagePanel), "MessageMemo", MessagePanel->rect());
-  MessageMemo->SetMaxLength(kMessageMaxLength);
+  // The editor stops at one SMS, counted as it will travel for the default provider.
+  MessageMemo->Fits = [this](const std::string& Text) {
+    const TSmsCount count = CountSms(Text, PlainAlphabet());
+    return count.Units <= count.PerSms;
+  };
+  MessageMemo->setContextMenuPolicy(Qt::CustomContextMenu);
   TFont editorFont = MessageMemo->Font();
   editorFont.SetHeight(-16);
   MessageMemo->SetFont(editorFont);
@@ -155,6 +164,11 @@ void TMainFrm::CreateControls() {
   ContactCombo->setFocus();
 
   Connect(MessageMemo, &TMemo::KeyUp, this, &TMainFrm::MessageMemoKeyUp);
+  // A paste or a change from the context menu counts at once, not at the next key.
+  Connect(MessageMemo, &QPlainTextEdit::textChanged, this, &TMainFrm::SetCharacterCounter);
+  Connect(MessageMemo, &TMemo::InsertionRefused, this, &TMainFrm::MessageMemoRefused);
+  Connect(MessageMemo, &QWidget::customContextMenuRequested, this,
+          &TMainFrm::MessageMemoContextMenu);
   Connect(SendBtn, &QPushButton::clicked, this, &TMainFrm::SendBtnClick);
   Connect(Button, &QPushButton::clicked, this, &TMainFrm::ButtonClick);
   Connect(CloseBtn, &QPushButton::clicked, this, &TMainFrm::CloseBtnClick);
@@ -195,7 +209,8 @@ void TMainFrm::CreateMenu() {
 }
 
 void TMainFrm::AppendResponse(const std::string& Reply) {
-  ResponseMemo->AppendLine(Reply);
+  // A gateway's reply is plain ASCII as a rule; any other byte is read as Windows-1252.
+  ResponseMemo->AppendLine(TextFromOutside(Reply));
 }
 
 bool TMainFrm::event(QEvent* Event) {
@@ -269,10 +284,54 @@ void TMainFrm::MessageMemoKeyUp(int Key) {
   }
 }
 
+TPlainAlphabet TMainFrm::PlainAlphabet() const {
+  return PlainAlphabetOf(DefaultProviderName(Tables.DefGway));
+}
+
 void TMainFrm::SetCharacterCounter() {
-  CharsLbl->setText(QStringLiteral("Characters left: ") +
-                    QString::number(kMessageMaxLength - MessageMemo->TextLength()));
+  const TSmsCount count = CountSms(MessageMemo->Text(), PlainAlphabet());
+  const bool unicode = count.Encoding == TSmsEncoding::Ucs2;
+  CharsLbl->setText(
+      QStringLiteral("Characters left: ") +
+      QString::number(static_cast<long long>(count.PerSms) - static_cast<long long>(count.Units)) +
+      (unicode ? QStringLiteral(" (Unicode)") : QString()));
+  CharsLbl->setToolTip(
+      unicode ? QStringLiteral("Sent as Unicode, 70 characters to one SMS, because of: ") +
+                    ToQString(UnicodeNote(count))
+              : QStringLiteral("Sent as plain text, 160 characters to one SMS"));
   CharsLbl->adjustSize();
+  MessageMemo->setAccessibleDescription(CharsLbl->text());
+}
+
+void TMainFrm::MessageMemoRefused(const QString& Refused) {
+  Beep();
+  const QString reason =
+      ToQString(WhyItDoesNotFit(MessageMemo->Text(), FromQString(Refused), PlainAlphabet()));
+  CharsLbl->setToolTip(reason);
+  QToolTip::showText(CharsLbl->mapToGlobal(QPoint(0, CharsLbl->height())), reason, CharsLbl);
+}
+
+void TMainFrm::MessageMemoContextMenu(const QPoint& Position) {
+  std::unique_ptr<QMenu> menu(MessageMemo->createStandardContextMenu());
+  menu->addSeparator();
+  QAction* plain = menu->addAction(QStringLiteral("Use &Plain Characters"));
+  plain->setObjectName(QStringLiteral("PlainCharactersMnu"));
+  plain->setEnabled(!MessageMemo->isReadOnly());
+  Connect(plain, &QAction::triggered, this, &TMainFrm::UsePlainCharacters);
+  menu->exec(MessageMemo->mapToGlobal(Position));
+}
+
+void TMainFrm::UsePlainCharacters() {
+  const std::string plain = PlainCharacters(MessageMemo->Text());
+  if (plain == MessageMemo->Text()) {
+    return;
+  }
+  // Through the cursor, so that Undo brings the typographic characters back.
+  QTextCursor cursor = MessageMemo->textCursor();
+  cursor.select(QTextCursor::Document);
+  QString text = ToQString(plain);
+  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  cursor.insertText(text);
 }
 
 void TMainFrm::SendBtnClick() {
@@ -281,6 +340,8 @@ void TMainFrm::SendBtnClick() {
   if (number.empty()) {
     throw std::runtime_error("Please enter recipient number!");
   }
+  // Blanks, dashes, brackets and a leading "+" or "00" go; anything else is refused here.
+  number = NormalizeNumber(number);
   std::string message = MessageMemo->Text();
   if (message.empty()) {
     throw std::runtime_error("Please write a message");
@@ -362,6 +423,8 @@ void TMainFrm::ExitMnuClick() {
 
 void TMainFrm::ProviderMnuClick() {
   ShowModal(dialogs_.SmsGwayFrm);
+  // Another provider may count the message in another encoding.
+  SetCharacterCounter();
 }
 
 void TMainFrm::MsgFmtMnuClick() {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "contacts/address_book.h"
+#include "gateway/sms_text.h"
 #include "settings/app_storage.h"
 #include "settings/form_storage.h"
 #include "settings/stored_window.h"
@@ -150,6 +151,11 @@ class TMainFrm : public QMainWindow {
   void CreateMenu();
   void CreateStorage();
   void SetCharacterCounter();
+  // Which characters the default provider sends without Unicode.
+  TPlainAlphabet PlainAlphabet() const;
+  void MessageMemoRefused(const QString& Refused);
+  void MessageMemoContextMenu(const QPoint& Position);
+  void UsePlainCharacters();
   void SendThroughDefaultProvider(const std::string& Number, const std::string& Message);
   // Refills NumberCombo with Numbers and shows the first, or nothing when there are none; no
   // list leaves it as it is.

@@ -41,6 +41,14 @@ TSendArguments ParseSendArguments(const std::vector<std::string>& Args) {
     if (arg == "--version") {
       return {.Version = true};
     }
+    if (arg == "--plain" || arg == "--count") {
+      bool& flag = arg == "--plain" ? parsed.Plain : parsed.Count;
+      if (flag) {
+        throw EUsageError("option " + arg + " is given twice");
+      }
+      flag = true;
+      continue;
+    }
     const std::size_t equals = arg.find('=');
     const std::string name = arg.substr(0, equals);
     std::optional<std::string>* field = nullptr;
@@ -75,7 +83,7 @@ TSendArguments ParseSendArguments(const std::vector<std::string>& Args) {
   if (parsed.To && parsed.Contact) {
     throw EUsageError("give either --to or --contact, not both");
   }
-  if (!parsed.To && !parsed.Contact) {
+  if (!parsed.To && !parsed.Contact && !parsed.Count) {
     throw EUsageError("no recipient: give --to NUMBER or --contact \"FULL NAME\"");
   }
   if (messages.empty()) {
@@ -89,16 +97,24 @@ TSendArguments ParseSendArguments(const std::vector<std::string>& Args) {
 }
 
 std::string SendUsage() {
-  return R"(Usage: wrenly-send [--dir DIR] [--provider NAME] (--to NUMBER | --contact "FULL NAME") [--] MESSAGE
-Send one SMS of at most 160 characters through the gateway account Wrenly uses, and print the
-gateway's reply. With MESSAGE "-" the message is read from standard input (UTF-8; the line
-breaks at its end are left out). A line break counts two characters.
+  return R"(Usage: wrenly-send [--dir DIR] [--provider NAME] [--plain] (--to NUMBER | --contact "FULL NAME") [--] MESSAGE
+       wrenly-send [--dir DIR] [--provider NAME] [--plain] --count [--] MESSAGE
+Send one SMS through the gateway account Wrenly uses, and print the gateway's reply. With
+MESSAGE "-" the message is read from standard input (UTF-8; the line breaks at its end are left
+out). One SMS holds 160 characters of the GSM alphabet (each of the extension characters
+€ [ ] { } ~ ^ \ | and a line break count two), or 70 as soon as one character is outside it
+and the message goes as Unicode. Through Kapow a message must fit Windows-1252.
 
   --dir DIR          where contacts.csv, gateways.csv and defgway.csv are (default: the current
                      directory); they are only read
   --provider NAME    CLICKATELL or KAPOW (default: the default provider in defgway.csv)
-  --to NUMBER        the recipient's number, as the gateway wants it, e.g. 447700900123
+  --to NUMBER        the recipient's number in international form; blanks, "-", ".", "/",
+                     brackets and a leading "+" or "00" are dropped: "+44 7700 900123"
   --contact NAME     the first contact in contacts.csv with that full name, at its first number
+  --plain            replace typographic quotes, dashes, the ellipsis, the no-break space and
+                     the bullet with their plain forms first, so the message stays GSM-7
+  --count            print ENCODING UNITS PARTS for the message (GSM-7 or UCS-2, the septets
+                     or UTF-16 units, the SMS it is billed as) and send nothing
   --help             show this help and exit
   --version          show the version and exit
 

@@ -28,6 +28,8 @@ struct TSendArguments {
   std::optional<std::string> To;
   std::optional<std::string> Contact;
   std::string Message;  // "-": read it from standard input
+  bool Plain = false;   // --plain: typographic characters made plain before anything else
+  bool Count = false;   // --count: print what the message costs, and send nothing
 };
 
 // The arguments after the program's name. With --help or --version anywhere before "--" the

@@ -9,10 +9,13 @@
 #include "cli/send_arguments.h"
 #include "contacts/address_book.h"
 #include "gateway/gateway.h"
+#include "gateway/sms_text.h"
 #include "platform/cp1252.h"
 #include "platform/file_io.h"
+#include "platform/file_text.h"
 #include "platform/internet.h"
 #include "platform/line_breaks.h"
+#include "platform/unicode_text.h"
 #include "providers/provider_account.h"
 #include "table/csv_line.h"
 #include "table/db_errors.h"
@@ -66,34 +69,49 @@ std::string ReadInput(std::istream& In) {
   return text;
 }
 
-// Text from the command line or standard input, in the code page, or the input error that
-// names What and the character that stops it.
-std::string InCodePage(std::string_view Utf8, std::string_view What) {
-  try {
-    return Utf8ToCp1252(Utf8);
-  } catch (const ECodePageError& error) {
-    throw EInputError(std::string(What) + "'s " + error.what());
+// Text from the command line or standard input as the program's text, or the input error that
+// names What: it must be UTF-8.
+std::string ProgramText(std::string_view Utf8, std::string_view What) {
+  if (!IsValidUtf8(Utf8)) {
+    throw EInputError(std::string(What) + " is not UTF-8");
   }
+  return std::string(Utf8);
 }
 
-// The message as the window's editor would hold it: CR LF line breaks, within the limit.
-std::string MessageText(std::string_view Utf8) {
-  std::string text = InCodePage(Utf8, "the message");
+// The message as the window's editor would hold it: CR LF line breaks, typographic characters
+// made plain when asked.
+std::string MessageText(std::string_view Utf8, bool Plain) {
+  std::string text = ProgramText(Utf8, "the message");
   // The encoder of the query stops at a zero byte and would send the message cut short.
   if (const std::size_t zero = text.find('\0'); zero != std::string::npos) {
-    throw EInputError("the message's character " + std::to_string(zero + 1) +
+    throw EInputError("the message's character " +
+                      std::to_string(CharacterCount(std::string_view(text).substr(0, zero)) + 1) +
                       " is a zero byte, which cannot be sent");
   }
   text = WithCrLfBreaks(text);
-  if (text.empty()) {
+  return Plain ? PlainCharacters(text) : text;
+}
+
+const char* EncodingName(TSmsEncoding Encoding) {
+  return Encoding == TSmsEncoding::Gsm7 ? "GSM-7" : "UCS-2";
+}
+
+// A message must fit one SMS in the encoding it travels in, as in the window's editor.
+void RequireOneSms(const std::string& Message, TPlainAlphabet Alphabet) {
+  if (Message.empty()) {
     throw EInputError("the message is empty");
   }
-  if (const std::size_t length = MessageLength(text);
-      length > static_cast<std::size_t>(kMessageMaxLength)) {
-    throw EInputError("the message has " + std::to_string(length) + " characters, more than the " +
-                      std::to_string(kMessageMaxLength) + " that fit (a line break counts two)");
+  const TSmsCount count = CountSms(Message, Alphabet);
+  if (count.Units > count.PerSms) {
+    std::string why = "the message needs " + std::to_string(count.Units) + " " +
+                      (count.Encoding == TSmsEncoding::Gsm7 ? "septets" : "UTF-16 units") + " as " +
+                      EncodingName(count.Encoding) + ", more than the " +
+                      std::to_string(count.PerSms) + " of one SMS";
+    if (!count.UnicodeCharacters.empty()) {
+      why += " (Unicode because of " + UnicodeNote(count) + "; --plain may help)";
+    }
+    throw EInputError(why);
   }
-  return text;
 }
 
 // Where a table's file is, as the user named the directory.
@@ -148,8 +166,8 @@ std::string_view ChosenProvider(const TSendArguments& Args, TCsvDataSet& DefGway
   if (name.empty()) {
     throw EInputError("no default provider in " + Quoted(path) + "; " + std::string(kChooseHint));
   }
-  throw EInputError("the default provider " + Quoted(Cp1252ToUtf8(name)) + " in " + Quoted(path) +
-                    " is neither CLICKATELL nor KAPOW");
+  throw EInputError("the default provider " + Quoted(TextFromOutside(name)) + " in " +
+                    Quoted(path) + " is neither CLICKATELL nor KAPOW");
 }
 
 // The account Send would use, required whole: a script must never send empty credentials.
@@ -192,7 +210,7 @@ TProviderAccount RequiredAccount(std::string_view Provider, const std::string& D
 // The number the window's number list would show first after choosing the contact by name.
 std::string ContactNumber(const std::string& NameUtf8, const std::string& Dir,
                           TCsvDataSet& ContactsDS) {
-  const std::string name = InCodePage(NameUtf8, "the contact's name");
+  const std::string name = ProgramText(NameUtf8, "the contact's name");
   if (name.empty()) {
     throw EInputError("the contact's name is empty");
   }
@@ -224,13 +242,31 @@ std::string WithoutPassword(std::string Reply, const std::string& Password) {
   return Reply;
 }
 
+// --count: what the message costs through the account it would go through; nothing is sent.
+int Count(const TSendArguments& Args, const std::string& Message, std::ostream& Out) {
+  TWrenlyTables tables;
+  const std::string_view provider = ChosenProvider(Args, tables.DefGway);
+  const TSmsCount count = CountSms(Message, PlainAlphabetOf(provider));
+  Out << EncodingName(count.Encoding) << ' ' << count.Units << ' ' << count.Parts << '\n';
+  return EXIT_SUCCESS;
+}
+
 int Send(const TSendArguments& Args, std::istream& In, std::ostream& Out, std::ostream& Err) {
-  const std::string message = MessageText(Args.Message == "-" ? ReadInput(In) : Args.Message);
+  const std::string message =
+      MessageText(Args.Message == "-" ? ReadInput(In) : Args.Message, Args.Plain);
+  if (Args.Count) {
+    return Count(Args, message, Out);
+  }
   std::string number;
   if (Args.To) {
-    number = InCodePage(*Args.To, "the number");
+    number = ProgramText(*Args.To, "the number");
     if (number.empty()) {
       throw EInputError("the number is empty");
+    }
+    try {
+      number = NormalizeNumber(number);
+    } catch (const std::invalid_argument& error) {
+      throw EInputError(error.what());
     }
   }
   std::error_code ignored;
@@ -249,21 +285,31 @@ int Send(const TSendArguments& Args, std::istream& In, std::ostream& Out, std::o
   }
   const std::string_view provider = ChosenProvider(Args, tables.DefGway);
   const TProviderAccount account = RequiredAccount(provider, Args.Dir, tables.GatewaysDS);
+  RequireOneSms(message, PlainAlphabetOf(provider));
   if (Args.Contact) {
-    number = ContactNumber(*Args.Contact, Args.Dir, tables.ContactsDS);
+    try {
+      number = NormalizeNumber(ContactNumber(*Args.Contact, Args.Dir, tables.ContactsDS));
+    } catch (const std::invalid_argument& error) {
+      throw EInputError(error.what());
+    }
   }
 
-  const std::string reply =
-      provider == kClickatell
-          ? ClickatellRequest(account.UserName, account.Password, account.ApiId, number, message)
-          : KapowRequest(account.UserName, account.Password, number, message);
+  std::string reply;
+  try {
+    reply =
+        provider == kClickatell
+            ? ClickatellRequest(account.UserName, account.Password, account.ApiId, number, message)
+            : KapowRequest(account.UserName, account.Password, number, message);
+  } catch (const std::invalid_argument& error) {
+    throw EInputError(error.what());
+  }
   if (reply.empty()) {
     Err << kProgram << ": no reply from "
         << (provider == kClickatell ? kClickatellHost : kKapowHost)
         << " (no connection, a certificate that did not verify, or no answer in time)\n";
     return ssNoReply;
   }
-  const std::string shown = Cp1252ToUtf8(WithoutPassword(reply, account.Password));
+  const std::string shown = TextFromOutside(WithoutPassword(reply, account.Password));
   Out << shown;
   if (!shown.ends_with('\n')) {
     Out << '\n';

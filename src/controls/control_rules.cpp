@@ -1,6 +1,6 @@
 #include "controls/control_rules.h"
 
-#include "platform/ansi_text.h"
+#include "platform/unicode_text.h"
 
 namespace wrenly {
 
@@ -35,7 +35,7 @@ int ComboBoxItemIndex(const std::vector<std::string>& Items, std::string_view Te
     return -1;
   }
   for (std::size_t i = 0; i < Items.size(); ++i) {
-    if (AnsiSameText(Items[i], Text)) {
+    if (SameText(Items[i], Text)) {
       return static_cast<int>(i);
     }
   }

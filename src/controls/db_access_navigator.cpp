@@ -95,7 +95,7 @@ void TDBAccessNavigator::CreateControls() {
     }
   }
   recNoBox_ = new QLineEdit(QStringLiteral("1"), this);
-  RestrictToCp1252(recNoBox_);
+  RefuseNul(recNoBox_);
   recNoBox_->installEventFilter(this);
   Connect(recNoBox_, &QLineEdit::returnPressed, this, [this] { BtnClick(nbRecNo); });
   controls_[nbRecNo] = recNoBox_;

@@ -40,7 +40,7 @@ class TPasswordCharStyle final : public QProxyStyle {
 
 TDBEdit::TDBEdit(QWidget* Parent) : QLineEdit(Parent) {
   setReadOnly(true);
-  RestrictToCp1252(this);
+  RefuseNul(this);
   link_.OnDataChange = [this] { ShowField(); };
   link_.OnEditingChange = [this] { setReadOnly(!link_.Editing()); };
   link_.OnUpdateData = [this] { link_.Field()->SetAsString(Text()); };

@@ -5,6 +5,7 @@
 #include <QMimeData>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <vector>
 
 #include "controls/text_guard.h"
 #include "platform/line_breaks.h"
@@ -30,6 +31,12 @@ QString WithPlainBreaks(QString Text) {
 // The length the core will count.
 int CoreLength(const QString& PlainBreaks) {
   return static_cast<int>(MessageLength(FromQString(PlainBreaks)));
+}
+
+// The core's text for text with plain breaks: CR LF line breaks.
+std::string CoreText(QString PlainBreaks) {
+  PlainBreaks.replace(u'\n', QStringLiteral("\r\n"));
+  return FromQString(PlainBreaks);
 }
 
 // Whether the text box will insert the text of this key press, by the rule it applies itself:
@@ -100,9 +107,7 @@ void TMemo::changeEvent(QEvent* Event) {
 }
 
 std::string TMemo::Text() const {
-  QString text = WithPlainBreaks(document()->toRawText());
-  text.replace(u'\n', QStringLiteral("\r\n"));
-  return FromQString(text);
+  return CoreText(WithPlainBreaks(document()->toRawText()));
 }
 
 void TMemo::SetText(const std::string& Text) {
@@ -117,21 +122,42 @@ void TMemo::AppendLine(const std::string& Line) {
   appendPlainText(WithPlainBreaks(ToQString(Line)));
 }
 
-QString TMemo::FittingPart(const QString& Insertion) const {
-  if (maxLength_ <= 0) {
+bool TMemo::TextFits(const QString& PlainBreaks) const {
+  if (Fits) {
+    return Fits(CoreText(PlainBreaks));
+  }
+  return maxLength_ <= 0 || CoreLength(PlainBreaks) <= maxLength_;
+}
+
+QString TMemo::FittingPart(const QString& Insertion) {
+  if (!Fits && maxLength_ <= 0) {
     return Insertion;
   }
-  int room = maxLength_ - TextLength() + CoreLength(WithPlainBreaks(textCursor().selectedText()));
-  qsizetype fits = 0;
-  while (fits < Insertion.size()) {
-    const int cost = Insertion[fits] == u'\n' ? static_cast<int>(kLineBreakLength) : 1;
-    if (cost > room) {
-      break;
-    }
-    room -= cost;
-    ++fits;
+  const QString raw = WithPlainBreaks(document()->toRawText());
+  const QTextCursor cursor = textCursor();
+  const QString before = raw.left(cursor.selectionStart());
+  const QString after = raw.mid(cursor.selectionEnd());
+  // The places between whole characters: a surrogate pair is one character.
+  std::vector<qsizetype> ends = {0};
+  for (qsizetype i = 0; i < Insertion.size();) {
+    i += Insertion[i].isHighSurrogate() && i + 1 < Insertion.size() ? 2 : 1;
+    ends.push_back(i);
   }
-  return Insertion.left(fits);
+  // What fits only grows shorter as text is added: the longest head that fits, by halving.
+  std::size_t low = 0;
+  std::size_t high = ends.size() - 1;
+  while (low < high) {
+    const std::size_t middle = (low + high + 1) / 2;
+    if (TextFits(before + Insertion.left(ends[middle]) + after)) {
+      low = middle;
+    } else {
+      high = middle - 1;
+    }
+  }
+  if (ends[low] < Insertion.size()) {
+    Q_EMIT InsertionRefused(Insertion.mid(ends[low]));
+  }
+  return Insertion.left(ends[low]);
 }
 
 void TMemo::keyPressEvent(QKeyEvent* Event) {
@@ -145,7 +171,7 @@ void TMemo::keyPressEvent(QKeyEvent* Event) {
     return;
   }
   if (InsertsText(*Event)) {
-    if (!IsCp1252Text(Event->text())) {
+    if (HoldsNul(Event->text())) {
       Beep();
       Event->accept();
       return;
@@ -171,7 +197,7 @@ void TMemo::inputMethodEvent(QInputMethodEvent* Event) {
     QPlainTextEdit::inputMethodEvent(Event);
     return;
   }
-  if (!IsCp1252Text(commit)) {
+  if (HoldsNul(commit)) {
     Beep();
     commit.clear();
   } else {
@@ -188,7 +214,7 @@ void TMemo::insertFromMimeData(const QMimeData* Source) {
     return;
   }
   QString text = WithPlainBreaks(Source->text());
-  if (!IsCp1252Text(text)) {
+  if (HoldsNul(text)) {
     Beep();
     return;
   }

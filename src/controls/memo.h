@@ -2,17 +2,19 @@
 
 #include <QPlainTextEdit>
 
+#include <functional>
 #include <string>
 
 #include "platform/graphics.h"
 
 namespace wrenly {
 
-// A multi-line text box whose text is what the core sees: Windows-1252 with CR LF line breaks.
-// Its length counts a line break as two characters, the CR and the LF. It refuses characters
-// the code page cannot hold (see text_guard.h), and with a MaxLength above zero it stops typing,
-// pasting, dropping and composing at that length: a paste is cut to what fits, never in the
-// middle of a line break. Tab moves the focus on, as in any other input of a form.
+// A multi-line text box whose text is what the core sees: UTF-8 with CR LF line breaks. Its
+// length counts characters, a line break as two, the CR and the LF. It refuses NUL (see
+// text_guard.h), and with a limit (Fits, or a MaxLength above zero) it stops typing, pasting,
+// dropping and composing where the text would no longer fit: a paste is cut to what fits, never
+// in the middle of a line break or of a character. Tab moves the focus on, as in any other
+// input of a form.
 class TMemo : public QPlainTextEdit {
   Q_OBJECT
 
@@ -25,8 +27,12 @@ class TMemo : public QPlainTextEdit {
 
   std::string Text() const;
   void SetText(const std::string& Text);
-  // The length of Text(), each line break counting two.
+  // The length of Text() in characters, each line break counting two.
   int TextLength() const;
+
+  // Whether a text (UTF-8, CR LF breaks) fits the box; when set, it is the limit instead of
+  // MaxLength. It must not shrink as text grows: what does not fit never fits longer.
+  std::function<bool(const std::string& Text)> Fits;
 
   // Adds Line as a new last line. Line breaks inside it, CR LF or lone CR or LF, start further
   // lines.
@@ -44,6 +50,8 @@ class TMemo : public QPlainTextEdit {
  Q_SIGNALS:
   // A key was released while the box had the focus (repeats of a held key excluded).
   void KeyUp(int Key);
+  // Typed, pasted, dropped or composed text was refused, from Refused on, for the limit.
+  void InsertionRefused(const QString& Refused);
 
  protected:
   void keyPressEvent(QKeyEvent* Event) override;
@@ -53,9 +61,11 @@ class TMemo : public QPlainTextEdit {
   void changeEvent(QEvent* Event) override;
 
  private:
-  // How much of Insertion fits in place of the selection, in characters: all of it without a
-  // limit, otherwise the longest head that keeps the text within MaxLength.
-  QString FittingPart(const QString& Insertion) const;
+  // How much of Insertion fits in place of the selection: all of it without a limit, otherwise
+  // the longest head, in whole characters, that keeps the text within the limit. Emits
+  // InsertionRefused when that is not all of it.
+  QString FittingPart(const QString& Insertion);
+  bool TextFits(const QString& PlainBreaks) const;
 
   // Shows color_ and font_'s colour in the palette of the desktop as it is now.
   void ApplyColors();

@@ -22,8 +22,12 @@ int BeepCount() {
   return beepCount;
 }
 
-QValidator::State Cp1252Validator::validate(QString& Input, int& /*Position*/) const {
-  if (IsCp1252Text(Input)) {
+bool HoldsNul(QStringView Text) {
+  return Text.contains(QChar(u'\0'));
+}
+
+QValidator::State TTextValidator::validate(QString& Input, int& /*Position*/) const {
+  if (!HoldsNul(Input)) {
     return Acceptable;
   }
   // A line edit validates the text an edit would produce, so a refusal here is always the
@@ -32,12 +36,12 @@ QValidator::State Cp1252Validator::validate(QString& Input, int& /*Position*/) c
   return Invalid;
 }
 
-void RestrictToCp1252(QLineEdit* Edit) {
-  Edit->setValidator(new Cp1252Validator(Edit));
+void RefuseNul(QLineEdit* Edit) {
+  Edit->setValidator(new TTextValidator(Edit));
 }
 
-void RestrictToCp1252(QComboBox* Combo) {
-  RestrictToCp1252(Combo->lineEdit());
+void RefuseNul(QComboBox* Combo) {
+  RefuseNul(Combo->lineEdit());
 }
 
 }  // namespace wrenly

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "platform/ansi_text.h"
+#include "platform/unicode_text.h"
 
 namespace wrenly {
 
@@ -40,7 +40,7 @@ void TURLLabelRules::SetURL(std::string Value) {
   }
   // Both schemes are seven characters long, so one look at the start serves for either.
   const std::string_view start = std::string_view(Value).substr(0, 7);
-  if (AnsiSameText(start, "mailto:") || AnsiSameText(start, "http://")) {
+  if (SameText(start, "mailto:") || SameText(start, "http://")) {
     Value.erase(0, 7);
   }
   url_ = std::move(Value);

@@ -1,8 +1,11 @@
 #include "gateway/gateway.h"
 
-#include "platform/internet.h"
-
 #include <functional>
+#include <stdexcept>
+
+#include "gateway/sms_text.h"
+#include "platform/cp1252.h"
+#include "platform/internet.h"
 
 namespace wrenly {
 
@@ -57,19 +60,37 @@ std::string EncodeQueryValue(std::string_view Value) {
   return out;
 }
 
+std::string ClickatellText(std::string_view Text) {
+  if (CountSms(Text, TPlainAlphabet::Latin1Gsm).Encoding == TSmsEncoding::Gsm7) {
+    // Every character is in ISO-8859-1, which Windows-1252 matches below 0x80 and from 0xA0.
+    return "&text=" + EncodeQueryValue(Utf8ToCp1252(Text));
+  }
+  return "&unicode=1&text=" + Utf16BeHex(Text);
+}
+
+std::string KapowText(std::string_view Text) {
+  try {
+    return EncodeQueryValue(Utf8ToCp1252(Text));
+  } catch (const ECodePageError& error) {
+    throw std::invalid_argument("Kapow cannot send this message: " + std::string(error.what()) +
+                                ". Replace it, or send through Clickatell");
+  }
+}
+
 std::string ClickatellUrl(const std::string& UserName, const std::string& Password,
                           const std::string& ApiId, const std::string& ToNumber,
                           const std::string& Text) {
-  return HttpsUrl(kClickatellHost, "/http/sendmsg?user=" + UserName + "&password=" + Password +
-                                       "&api_id=" + ApiId + "&to=" + ToNumber +
-                                       "&text=" + EncodeQueryValue(Text));
+  return HttpsUrl(kClickatellHost, "/http/sendmsg?user=" + EncodeQueryValue(UserName) +
+                                       "&password=" + EncodeQueryValue(Password) +
+                                       "&api_id=" + EncodeQueryValue(ApiId) +
+                                       "&to=" + EncodeQueryValue(ToNumber) + ClickatellText(Text));
 }
 
 std::string KapowUrl(const std::string& UserName, const std::string& Password,
                      const std::string& Mobile, const std::string& Text) {
-  return HttpsUrl(kKapowHost, "/scripts/sendsms.php?username=" + UserName +
-                                  "&password=" + Password + "&mobile=" + Mobile +
-                                  "&sms=" + EncodeQueryValue(Text));
+  return HttpsUrl(kKapowHost, "/scripts/sendsms.php?username=" + EncodeQueryValue(UserName) +
+                                  "&password=" + EncodeQueryValue(Password) + "&mobile=" +
+                                  EncodeQueryValue(Mobile) + "&sms=" + KapowText(Text));
 }
 
 std::string ClickatellRequest(const std::string& UserName, const std::string& Password,

@@ -5,8 +5,9 @@
 
 // The wire side of sending: each provider's request URL, and one HTTPS GET of it whose reply is
 // returned as it came. The URLs are https because their query holds the account's password;
-// both gateways serve the same paths there. All text is 8-bit Windows-1252. Requests never
-// raise: a failure of any kind, an unverified certificate included, gives an empty reply.
+// both gateways serve the same paths there. Text is UTF-8. A message a provider cannot carry
+// raises std::invalid_argument before anything is sent; otherwise requests never raise: a
+// failure of any kind, an unverified certificate included, gives an empty reply.
 namespace wrenly {
 
 inline constexpr std::string_view kUserAgent = "HARWICKDALE-Wrenly";
@@ -21,8 +22,13 @@ inline constexpr int kMessageMaxLength = 160;
 // "%" and two upper-case hex digits. Stops at the first zero byte.
 std::string EncodeQueryValue(std::string_view Value);
 
-// The request URLs. Only the message is encoded; account values and the number go in as they
-// are, so an "&" in a password splits the query exactly as the gateways expect of this program.
+// The request URLs. Every value goes through EncodeQueryValue, so an "&", "#", "+" or blank in
+// an account value or the number reaches the gateway as itself. The number should already be
+// normalised (NormalizeNumber, sms_text.h).
+// Clickatell: a message whose every character is in both ISO-8859-1 and the GSM 03.38 alphabet
+// goes as its ISO-8859-1 bytes; any other with unicode=1 and the hex digits of its UTF-16
+// big-endian code units. Kapow: the message's Windows-1252 bytes; one with a character the code
+// page cannot hold raises std::invalid_argument naming it and its position.
 std::string ClickatellUrl(const std::string& UserName, const std::string& Password,
                           const std::string& ApiId, const std::string& ToNumber,
                           const std::string& Text);

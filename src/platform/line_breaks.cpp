@@ -33,7 +33,9 @@ std::string WithCrLfBreaks(std::string_view Text) {
 std::size_t MessageLength(std::string_view Text) {
   std::size_t length = 0;
   ForEachPiece(
-      Text, [&] { length += kLineBreakLength; }, [&](char) { ++length; });
+      Text, [&] { length += kLineBreakLength; },
+      // A character is counted at its first byte: continuation bytes are not characters.
+      [&](char C) { length += (static_cast<unsigned char>(C) & 0xC0) != 0x80 ? 1 : 0; });
   return length;
 }
 

@@ -15,8 +15,8 @@ inline constexpr std::size_t kLineBreakLength = 2;
 // Text with every line break, CR LF, a lone CR or a lone LF, written as CR LF.
 std::string WithCrLfBreaks(std::string_view Text);
 
-// The length Text counts against a message's limit: one per character (a byte: the text is
-// Windows-1252), kLineBreakLength per line break in any of its three forms.
+// The length Text counts against a message's limit: one per character (UTF-8, so one per
+// character, not per byte), kLineBreakLength per line break in any of its three forms.
 std::size_t MessageLength(std::string_view Text);
 
 }  // namespace wrenly

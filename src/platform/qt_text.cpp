@@ -8,21 +8,23 @@
 namespace wrenly {
 
 QString ToQString(std::string_view Text) {
-  QString result;
-  result.reserve(static_cast<qsizetype>(Text.size()));
-  for (char byte : Text) {
-    result += QChar(static_cast<char16_t>(Cp1252ToUnicode(static_cast<unsigned char>(byte))));
-  }
-  return result;
+  return QString::fromUtf8(Text.data(), static_cast<qsizetype>(Text.size()));
 }
 
 std::string FromQString(const QString& Text) {
-  std::string result;
-  result.reserve(static_cast<std::size_t>(Text.size()));
-  for (char32_t character : Text.toUcs4()) {
-    result += static_cast<char>(UnicodeToCp1252(character).value_or('?'));
+  QString text = Text;
+  text.remove(QChar(u'\0'));
+  // A lone surrogate would be written as the three bytes of no character.
+  for (qsizetype i = 0; i < text.size();) {
+    if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+      i += 2;
+    } else if (text[i].isSurrogate()) {
+      text.remove(i, 1);
+    } else {
+      ++i;
+    }
   }
-  return result;
+  return text.toStdString();
 }
 
 bool IsCp1252Text(QStringView Text) {

@@ -15,4 +15,8 @@ TProviderAccount LocateAccount(TDataSet& GatewaysDS, std::string_view Provider) 
           GatewaysDS.FieldByName("APIID").AsString()};
 }
 
+TPlainAlphabet PlainAlphabetOf(std::string_view Provider) {
+  return Provider == kClickatell ? TPlainAlphabet::Latin1Gsm : TPlainAlphabet::Gsm;
+}
+
 }  // namespace wrenly

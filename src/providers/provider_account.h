@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "gateway/sms_text.h"
 #include "table/dataset.h"
 
 // What Send needs of the two provider tables: the default provider's key, and the account kept
@@ -29,5 +30,10 @@ struct TProviderAccount {
 // empty, as for a table without rows: the current row then belongs to the other provider, and
 // its password must not go to this provider's host.
 TProviderAccount LocateAccount(TDataSet& GatewaysDS, std::string_view Provider);
+
+// Which characters a provider's account sends without Unicode: Clickatell's interface takes its
+// plain text as ISO-8859-1, so only what both that and the GSM alphabet hold; any other provider
+// (Kapow, or none) the GSM alphabet.
+TPlainAlphabet PlainAlphabetOf(std::string_view Provider);
 
 }  // namespace wrenly

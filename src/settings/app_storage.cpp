@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include "platform/ansi_text.h"
 #include "platform/file_io.h"
 #include "platform/program_path.h"
+#include "platform/unicode_text.h"
 
 namespace wrenly {
 namespace {
@@ -277,12 +277,12 @@ void TAppIniFileStorage::WriteTextValue(std::string_view Path, std::string_view 
 
 bool TAppIniFileStorage::ReadBoolText(const std::string& Text) const {
   for (std::string_view word : ListWords(BooleanTrueValues)) {
-    if (AnsiSameText(word, Text)) {
+    if (SameText(word, Text)) {
       return true;
     }
   }
   for (std::string_view word : ListWords(BooleanFalseValues)) {
-    if (AnsiSameText(word, Text)) {
+    if (SameText(word, Text)) {
       return false;
     }
   }
@@ -325,7 +325,7 @@ int TAppIniFileStorage::ReadEnumValue(std::string_view Path,
     return Default;
   }
   for (std::size_t i = 0; i < Names.size(); ++i) {
-    if (AnsiSameText(Names[i], *text)) {
+    if (SameText(Names[i], *text)) {
       return static_cast<int>(i);
     }
   }
@@ -369,7 +369,7 @@ TOrdinalSet TAppIniFileStorage::ReadSetValue(std::string_view Path,
   TOrdinalSet set = 0;
   for (std::string_view word : ListWords(list)) {
     std::size_t i = 0;
-    while (i < Names.size() && !AnsiSameText(Names[i], word)) {
+    while (i < Names.size() && !SameText(Names[i], word)) {
       ++i;
     }
     if (i == Names.size()) {

@@ -4,7 +4,7 @@
 #include <exception>
 #include <limits>
 
-#include "platform/ansi_text.h"
+#include "platform/unicode_text.h"
 
 namespace wrenly {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "platform/ansi_text.h"
+#include "platform/unicode_text.h"
 
 namespace wrenly {
 namespace {
@@ -77,7 +77,7 @@ std::string TMemIniFile::Text() const {
 
 const TMemIniFile::TSection* TMemIniFile::FindSection(std::string_view Name) const {
   for (auto it = sections_.rbegin(); it != sections_.rend(); ++it) {
-    if (AnsiSameText(it->Name, Name)) {
+    if (SameText(it->Name, Name)) {
       return &*it;
     }
   }
@@ -90,7 +90,7 @@ TMemIniFile::TSection* TMemIniFile::FindSection(std::string_view Name) {
 
 const TMemIniFile::TLine* TMemIniFile::FindLine(const TSection& Section, std::string_view Name) {
   for (auto it = Section.Lines.rbegin(); it != Section.Lines.rend(); ++it) {
-    if (it->HasEquals && AnsiSameText(it->Name, Name)) {
+    if (it->HasEquals && SameText(it->Name, Name)) {
       return &*it;
     }
   }

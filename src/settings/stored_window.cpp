@@ -7,10 +7,10 @@
 #include <QWindow>
 
 #include "controls/memo.h"
-#include "platform/ansi_text.h"
 #include "platform/application.h"
 #include "platform/qt_graphics.h"
 #include "platform/qt_text.h"
+#include "platform/unicode_text.h"
 
 namespace wrenly {
 namespace {
@@ -155,7 +155,7 @@ int TStoredWindow::PixelsPerInch() const {
 std::optional<std::string> TStoredWindow::ComponentName(std::string_view Name) const {
   for (const QWidget* control : window_.findChildren<QWidget*>()) {
     const std::string name = FromQString(control->objectName());
-    if (!name.empty() && AnsiSameText(name, Name)) {
+    if (!name.empty() && SameText(name, Name)) {
       return name;
     }
   }
@@ -168,12 +168,12 @@ std::optional<TStoredProperty> TStoredWindow::FindProperty(std::string_view Comp
   if (memo == nullptr) {
     return std::nullopt;
   }
-  if (AnsiSameText(Property, "Color")) {
+  if (SameText(Property, "Color")) {
     return TStoredProperty{
         "Color", [memo] { return TPropertyValue(memo->Color()); },
         [memo](const TPropertyValue& Value) { memo->SetColor(std::get<TColor>(Value)); }};
   }
-  if (AnsiSameText(Property, "Font")) {
+  if (SameText(Property, "Font")) {
     return TStoredProperty{
         "Font", [memo] { return TPropertyValue(memo->Font()); },
         [memo](const TPropertyValue& Value) { memo->SetFont(std::get<TFont>(Value)); }};

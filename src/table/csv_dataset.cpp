@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <ctime>
 
-#include "platform/ansi_text.h"
 #include "platform/file_io.h"
+#include "platform/file_text.h"
+#include "platform/unicode_text.h"
 #include "table/csv_merge.h"
 #include "table/db_errors.h"
 
@@ -38,7 +39,7 @@ void TCsvDataSet::InternalOpen() {
       continue;
     }
     const auto column = std::find_if(columns.begin(), columns.end(), [&](const std::string& c) {
-      return AnsiSameText(c, field.FieldName());
+      return SameText(c, field.FieldName());
     });
     if (column == columns.end()) {
       throw EDatabaseError(Name, "Field '" + field.FieldName() + "' not found");
@@ -55,8 +56,11 @@ void TCsvDataSet::InternalOpen() {
   TCsvContent content;
   stamp_ = {};
   readAtNs_ = WallClockNs();
+  encoding_ = TFileEncoding::Utf8;
   if (LoadsFromFile && FileExists(path_)) {
-    content = ReadCsvText(ReadWholeFile(path_, &stamp_), columns, format_, FileName);
+    TFileText text = DecodeFileText(ReadWholeFile(path_, &stamp_));
+    encoding_ = text.Encoding;
+    content = ReadCsvText(std::move(text.Utf8), columns, format_, FileName);
   } else {
     content.Layout = DefinitionLayout(columns);
   }
@@ -109,7 +113,7 @@ bool TCsvDataSet::ChangedOnDisk(const TFileStamp& Now) const {
   // Written again within the clock's granularity, at the same size: only the bytes can tell.
   if (Now.Exists && StampInDoubt(Now, readAtNs_)) {
     const std::string_view read = store_ != nullptr ? std::string_view(store_->Text) : "";
-    return ReadWholeFile(path_) != read;
+    return DecodeFileText(ReadWholeFile(path_)).Utf8 != read;
   }
   return false;
 }
@@ -124,7 +128,8 @@ void TCsvDataSet::InternalSave() {
   // A file removed meanwhile is written anew: whoever removed it still has nothing lost. What is
   // no regular file is left to the replacement, which refuses it with its usual error.
   if (!now.Exists || !now.Regular || !ChangedOnDisk(now)) {
-    ReplaceFileContents(path_, ours.Pieces());
+    std::string converted;
+    ReplaceFileContents(path_, EncodeFilePieces(ours.Pieces(), encoding_, converted));
     return;
   }
   SaveOver(ReadWholeFile(path_), ours.Pieces());
@@ -137,14 +142,15 @@ void TCsvDataSet::SaveOver(const std::string& TheirText,
   std::optional<std::vector<std::string_view>> merged;
   TCsvContent base;
   TCsvContent theirs;
+  TFileText theirText = DecodeFileText(TheirText);
   try {
     base = store_ != nullptr ? ReadCsvText(store_->Text, columns_, format_, FileName)
                              : TCsvContent{layout_, nullptr, {}};
-    theirs = ReadCsvText(TheirText, columns_, format_, FileName);
+    theirs = ReadCsvText(theirText.Utf8, columns_, format_, FileName);
     // A header that is not examined must still be the one read: another means another table.
     const std::string_view baseHeader =
         store_ != nullptr ? FirstLine(store_->Text) : FirstLine(OurPieces.front());
-    const bool sameHeader = !format_.HasHeaderRow || FirstLine(TheirText) == baseHeader;
+    const bool sameHeader = !format_.HasHeaderRow || FirstLine(theirText.Utf8) == baseHeader;
     if (sameHeader && theirs.Layout.Positions == layout_.Positions &&
         theirs.Layout.HeaderNames == layout_.HeaderNames) {
       const auto texts = [](const std::vector<TRecordLine>& Lines) {
@@ -172,15 +178,18 @@ void TCsvDataSet::SaveOver(const std::string& TheirText,
     for (std::string_view line : *merged) {
       text.append(line).append("\r\n");
     }
-    ReplaceFileContents(path_, text);
+    // Written in the form the other program left the file in.
+    ReplaceFileContents(path_, EncodeFileText(text, theirText.Encoding));
     return;
   }
+  std::string converted;
+  const std::vector<std::string_view> ourBytes = EncodeFilePieces(OurPieces, encoding_, converted);
   const TConflictChoice choice = OnConflict ? OnConflict(path_) : TConflictChoice::OursInFile;
   if (choice == TConflictChoice::OursInFile) {
     ReplaceFileContents(KeptCopyPath(path_, "changed elsewhere"), TheirText);
-    ReplaceFileContents(path_, OurPieces);
+    ReplaceFileContents(path_, ourBytes);
   } else {
-    ReplaceFileContents(KeptCopyPath(path_, "not saved"), Joined(OurPieces));
+    ReplaceFileContents(KeptCopyPath(path_, "not saved"), Joined(ourBytes));
   }
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/file_io.h"
+#include "platform/file_text.h"
 #include "table/csv_text.h"
 #include "table/dataset.h"
 
@@ -17,8 +18,9 @@ namespace wrenly {
 enum class TConflictChoice { OursInFile, TheirsInFile };
 
 // A table kept in a CSV file: read whole when it opens, written whole when it closes (or is
-// destroyed while open) after a change, and only then. Each record is held as its line, so a
-// record that is never written keeps its text exactly.
+// destroyed while open) after a change, and only then. The file is written back in the encoding
+// it was read in (platform/file_text.h); the records hold UTF-8. Each record is held as its line,
+// so a record that is never written keeps its text exactly.
 class TCsvDataSet : public TDataSet {
  public:
   TCsvDataSet();
@@ -73,6 +75,8 @@ class TCsvDataSet : public TDataSet {
   // The file as it was read, to tell whether another program wrote it since.
   TFileStamp stamp_;
   std::int64_t readAtNs_ = 0;
+  // The file's encoding as read; a new file is UTF-8.
+  TFileEncoding encoding_ = TFileEncoding::Utf8;
   TCsvFormat format_;
   TCsvLayout layout_;
   // What the records read from the file point into; released after them.

@@ -8,8 +8,8 @@
 #include <emmintrin.h>
 #endif
 
-#include "platform/ansi_text.h"
 #include "platform/file_io.h"
+#include "platform/unicode_text.h"
 #include "table/db_errors.h"
 
 namespace wrenly {
@@ -100,7 +100,7 @@ TCsvLayout HeaderLayout(std::string_view Header, const std::vector<std::string>&
       throw ECsvDataSetError(FileName, "Error processing first line of CSV file");
     }
     std::size_t column = 0;
-    while (column < Columns.size() && !AnsiSameText(Columns[column], name)) {
+    while (column < Columns.size() && !SameText(Columns[column], name)) {
       ++column;
     }
     if (column == Columns.size()) {

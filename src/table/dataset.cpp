@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/ansi_text.h"
+#include "platform/unicode_text.h"
 #include "table/data_link.h"
 #include "table/db_errors.h"
 
@@ -38,23 +38,15 @@ bool KeyMatches(std::string_view Value, std::string_view Key, TLocateOptions Opt
     return true;
   }
   if (Options.Empty()) {
-    return false;
+    // Only the normal form may differ: a name written by a program that decomposes accents.
+    return !IsAscii(Value) && ComparisonKey(Value, false) == ComparisonKey(Key, false);
   }
-  if (Options.Contains(loPartialKey) && Value.size() > Key.size()) {
-    Value = Value.substr(0, Key.size());
+  const bool ignoreCase = Options.Contains(loCaseInsensitive);
+  if (Options.Contains(loPartialKey)) {
+    return StartsWithText(Value, Key, ignoreCase);
   }
-  if (Value.size() != Key.size()) {
-    return false;
-  }
-  if (!Options.Contains(loCaseInsensitive)) {
-    return Value == Key;
-  }
-  for (std::size_t i = 0; i < Key.size(); ++i) {
-    if (AsciiUpperChar(Value[i]) != AsciiUpperChar(Key[i])) {
-      return false;
-    }
-  }
-  return true;
+  return ignoreCase ? SameText(Value, Key)
+                    : ComparisonKey(Value, false) == ComparisonKey(Key, false);
 }
 
 }  // namespace
@@ -98,7 +90,7 @@ TStringField& TDataSet::AddField(std::string_view FieldName, TFieldKind Kind, in
 
 TField* TDataSet::FindField(std::string_view FieldName) const {
   for (const auto& field : fields_) {
-    if (AnsiSameText(field->FieldName(), FieldName)) {
+    if (SameText(field->FieldName(), FieldName)) {
       return field.get();
     }
   }
@@ -630,12 +622,12 @@ std::string TDataSet::RowText(const TRecordCopy& Row, const TField& Field) const
   }
   std::string scratch;
   const std::string_view value = ReadValue(Row.Line, Field.slot_, scratch);
-  return std::string(value.substr(0, static_cast<std::size_t>(Field.Size())));
+  return std::string(FirstCharacters(value, static_cast<std::size_t>(Field.Size())));
 }
 
 void TDataSet::SetFieldText(TField& Field, std::string_view Text) {
   Text = Text.substr(0, Text.find('\0'));
-  Text = Text.substr(0, static_cast<std::size_t>(Field.Size()));
+  Text = FirstCharacters(Text, static_cast<std::size_t>(Field.Size()));
   if (Field.Calculated()) {
     TRecordCopy* row = calcRow_;
     if (row == nullptr && IsEditing(state_)) {

@@ -99,7 +99,6 @@ TEST(MainFrm, IsAFixedWindowWithTheFormFontAndItsPictures) {
   EXPECT_EQ(mainFrm.SendBtn->font().pixelSize(), 11);
   EXPECT_EQ(mainFrm.MessageMemo->font().family(), QStringLiteral("MS Sans Serif"));
   EXPECT_EQ(mainFrm.MessageMemo->font().pixelSize(), 16);
-  EXPECT_EQ(mainFrm.MessageMemo->MaxLength(), 160);
   EXPECT_TRUE(mainFrm.LogoImg->pixmap().hasAlphaChannel());
   EXPECT_EQ(mainFrm.LogoImg->pixmap().size(), QSize(87, 16));
   EXPECT_EQ(mainFrm.Button->iconSize(), QSize(16, 16));
@@ -199,23 +198,35 @@ struct CounterCase {
   std::function<void(TMainFrm&)> Act;
   int Left;    // the counter's number
   int Length;  // the message's length, line breaks counting two
+  const char* Note = "";
 };
 void PrintTo(const CounterCase& Case, std::ostream* Out) {
   *Out << Case.Name;
 }
 
 void Keys(TMainFrm& MainFrm, const QString& Text) {
-  QTest::keyClicks(MainFrm.MessageMemo, Text);
+  for (qsizetype i = 0; i < Text.size(); ++i) {
+    if (Text[i].unicode() < 0x80) {
+      QTest::keyClicks(MainFrm.MessageMemo, QString(Text[i]));
+      continue;
+    }
+    // Beyond ASCII a key brings its text alone; a surrogate pair comes in one event.
+    const qsizetype length = Text[i].isHighSurrogate() ? 2 : 1;
+    QTest::sendKeyEvent(QTest::Click, MainFrm.MessageMemo, Qt::Key_unknown, Text.mid(i, length),
+                        Qt::NoModifier);
+    i += length - 1;
+  }
 }
 
 class MainFrmCounter : public ::testing::TestWithParam<CounterCase> {};
 
-TEST_P(MainFrmCounter, CountsAtEachKeyReleaseButEnter) {
+TEST_P(MainFrmCounter, CountsAtEachChange) {
   TMainFrm mainFrm;
   mainFrm.show();
   GetParam().Act(mainFrm);
-  EXPECT_EQ(mainFrm.CharsLbl->text(),
-            QStringLiteral("Characters left: ") + QString::number(GetParam().Left));
+  EXPECT_EQ(mainFrm.CharsLbl->text(), QStringLiteral("Characters left: ") +
+                                          QString::number(GetParam().Left) +
+                                          QString::fromUtf8(GetParam().Note));
   EXPECT_EQ(mainFrm.MessageMemo->TextLength(), GetParam().Length);
 }
 
@@ -224,12 +235,31 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         CounterCase{"AtStart", [](TMainFrm&) {}, 160, 0},
         CounterCase{"FiveLetters", [](TMainFrm& m) { Keys(m, QStringLiteral("hello")); }, 155, 5},
-        CounterCase{"EnterLeavesTheCounter",
+        CounterCase{"EnterCountsTwo",
                     [](TMainFrm& m) {
                       Keys(m, QStringLiteral("ab"));
                       QTest::keyClick(m.MessageMemo, Qt::Key_Return);
                     },
-                    158, 4},
+                    156, 4},
+        CounterCase{"ExtensionCharacterCountsTwo",
+                    [](TMainFrm& m) { Keys(m, QStringLiteral(u"a€")); }, 157, 2},
+        CounterCase{"OneCharacterOutsideMakesItUnicode",
+                    [](TMainFrm& m) { Keys(m, QStringLiteral(u"abł")); }, 67, 3, " (Unicode)"},
+        CounterCase{"EmojiCountsTwoUnits",
+                    [](TMainFrm& m) { Keys(m, QStringLiteral(u"\U0001F600")); }, 68, 1,
+                    " (Unicode)"},
+        CounterCase{"UnicodeStopsAtSeventy",
+                    [](TMainFrm& m) {
+                      QApplication::clipboard()->setText(QString(80, u'ż'));
+                      QTest::keyClick(m.MessageMemo, Qt::Key_V, Qt::ControlModifier);
+                    },
+                    0, 70, " (Unicode)"},
+        CounterCase{"ACharacterThatWouldMakeAFullMessageUnicodeIsRefused",
+                    [](TMainFrm& m) {
+                      Keys(m, QString(100, u'x'));
+                      Keys(m, QStringLiteral(u"ł"));
+                    },
+                    60, 100},
         CounterCase{"LineBreakCountsTwo",
                     [](TMainFrm& m) {
                       Keys(m, QStringLiteral("ab"));
@@ -237,13 +267,13 @@ INSTANTIATE_TEST_SUITE_P(
                       Keys(m, QStringLiteral("c"));
                     },
                     155, 5},
-        CounterCase{"TextChangedWithoutAKeyLeavesIt",
+        CounterCase{"TextChangedWithoutAKeyCounts",
                     [](TMainFrm& m) {
                       m.MessageMemo->insertPlainText(QStringLiteral("abc"));
                       QApplication::clipboard()->setText(QStringLiteral("de"));
                       m.MessageMemo->paste();
                     },
-                    160, 5},
+                    155, 5},
         CounterCase{"ShiftRecounts",
                     [](TMainFrm& m) {
                       m.MessageMemo->insertPlainText(QStringLiteral("abc"));
@@ -270,9 +300,11 @@ TEST(MainFrm, AppendsEachReplyAsANewLastLine) {
   TMainFrm mainFrm;
   mainFrm.AppendResponse("ID: 3f2a");
   mainFrm.AppendResponse("");
-  mainFrm.AppendResponse("ERR: 105, Invalid Destination Address \xE9");
+  mainFrm.AppendResponse("ERR: 105, Invalid Destination Address \xE9");  // not UTF-8
+  mainFrm.AppendResponse("OK \xC5\x82");
   EXPECT_EQ(mainFrm.ResponseMemo->Text(),
-            "Response code:\r\nID: 3f2a\r\n\r\nERR: 105, Invalid Destination Address \xE9");
+            "Response code:\r\nID: 3f2a\r\n\r\nERR: 105, Invalid Destination Address \xC3\xA9"
+            "\r\nOK \xC5\x82");
 }
 
 TEST(MainFrm, TheContactLookupListsTheFullNamesOfTheContactsFile) {

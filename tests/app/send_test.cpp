@@ -37,11 +37,18 @@ const std::string kReply = "ID: 5b1c";
 
 // Types Text where the user would; "\n" is the Enter key.
 void Type(QWidget* Control, const QString& Text) {
-  for (QChar c : Text) {
-    if (c == u'\n') {
+  for (qsizetype i = 0; i < Text.size(); ++i) {
+    if (Text[i] == u'\n') {
       QTest::keyClick(Control, Qt::Key_Return);
+    } else if (Text[i].unicode() < 0x80) {
+      QTest::keyClicks(Control, QString(Text[i]));
     } else {
-      QTest::keyClicks(Control, QString(c));
+      // A key beyond ASCII, as a keyboard layout or input method delivers it: its text alone,
+      // a surrogate pair in one event.
+      const qsizetype length = Text[i].isHighSurrogate() ? 2 : 1;
+      QTest::sendKeyEvent(QTest::Click, Control, Qt::Key_unknown, Text.mid(i, length),
+                          Qt::NoModifier);
+      i += length - 1;
     }
   }
 }
@@ -181,15 +188,43 @@ INSTANTIATE_TEST_SUITE_P(
                  {},
                  {kKapowUrl + "username=kuser&password=kpass&mobile=07700900123&sms=Hi+there"},
                  "\r\n" + kReply},
-        // Blanks are not trimmed; the number goes unencoded, so only the transport escapes it.
-        SendCase{"BlanksGoAsTheyAre",
+        // A number of blanks alone is no number; the message's blanks go as they are.
+        SendCase{"BlankNumberIsRefused",
                  kDefaultKapow,
                  kBothRows,
                  QStringLiteral(" "),
                  QStringLiteral("  "),
+                 QStringLiteral("Please enter a valid recipient number: \" \""),
                  {},
-                 {kKapowUrl + "username=kuser&password=kpass&mobile=%20&sms=++"},
+                 ""},
+        SendCase{"NumberIsNormalised",
+                 kDefaultKapow,
+                 kBothRows,
+                 QStringLiteral("+44 (7700) 900-123"),
+                 QStringLiteral("  "),
+                 {},
+                 {kKapowUrl + "username=kuser&password=kpass&mobile=447700900123&sms=++"},
                  "\r\n" + kReply},
+        SendCase{"ClickatellUnicode",
+                 kDefaultClickatell,
+                 kBothRows,
+                 kNumber,
+                 QStringLiteral(u"Łukasz: 5 € ’"),
+                 {},
+                 {kClickatellUrl + "user=cuser&password=cpass&api_id=3456&to=07700900123"
+                                   "&unicode=1&text=01410075006B00610073007A003A00200035"
+                                   "002020AC00202019"},
+                 "\r\n" + kReply},
+        SendCase{"KapowRefusesWhatItCannotCarry",
+                 kDefaultKapow,
+                 kBothRows,
+                 kNumber,
+                 QStringLiteral(u"Hi ł"),
+                 QStringLiteral(u"Kapow cannot send this message: character 4, \"ł\" (U+0142), is "
+                                u"not in the Windows-1252 code page. Replace it, or send through "
+                                u"Clickatell."),
+                 {},
+                 ""},
         SendCase{"LineBreaksOnlyGoAsCrLf",
                  kDefaultKapow,
                  kBothRows,

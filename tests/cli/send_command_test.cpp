@@ -131,14 +131,25 @@ INSTANTIATE_TEST_SUITE_P(
                 {"--to", "447700900123", "Grüße, 5 € & bye"},
                 "",
                 EscapeUrlForTransport(ClickatellUrl("cuser", std::string(kClickatellPassword),
-                                                    "3456", "447700900123",
-                                                    "Gr\xFC\xDF"
-                                                    "e, 5 \x80 & bye"))},
+                                                    "3456", "447700900123", "Grüße, 5 € & bye"))},
+        // "€" is GSM but not ISO-8859-1: the legacy interface gets it as Unicode.
+        UrlCase{"ClickatellUnicode",
+                "GATEWATY\r\nCLICKATELL\r\n",
+                {"--to", "+44 7700 900123", "5 € ł"},
+                "",
+                "https://api.clickatell.com/http/sendmsg?user=cuser&password=c+pass%231"
+                "&api_id=3456&to=447700900123&unicode=1&text=0035002020AC00200142"},
+        UrlCase{"PlainCharactersOnRequest",
+                "GATEWATY\r\nCLICKATELL\r\n",
+                {"--plain", "--to", "447700900123", "“Hi” – ok…"},
+                "",
+                "https://api.clickatell.com/http/sendmsg?user=cuser&password=c+pass%231"
+                "&api_id=3456&to=447700900123&text=%22Hi%22+-+ok..."},
         UrlCase{"KapowAsDefault",
                 "GATEWATY\r\nKAPOW\r\n",
                 {"--to", "447700900123", "Hello"},
                 "",
-                "https://www.kapow.co.uk/scripts/sendsms.php?username=kuser&password=k%20pass&2"
+                "https://www.kapow.co.uk/scripts/sendsms.php?username=kuser&password=k+pass%262"
                 "&mobile=447700900123&sms=Hello"},
         UrlCase{"ProviderOptionOverTheDefault",
                 "GATEWATY\r\nCLICKATELL\r\n",
@@ -146,13 +157,13 @@ INSTANTIATE_TEST_SUITE_P(
                 "",
                 EscapeUrlForTransport(KapowUrl("kuser", std::string(kKapowPassword), "0711",
                                                "-5 degrees"))},
-        // The number goes as it is, blanks and all, as the window sends what its box holds.
+        // The number loses its blanks, as the window's does.
         UrlCase{"StandardInputWithLineBreaks",
                 "GATEWATY\r\nCLICKATELL\r\n",
                 {"--to", "44 77", "-"},
                 "Line one\nLine two\r\nthree\n\n",
-                "https://api.clickatell.com/http/sendmsg?user=cuser&password=c%20pass%231"
-                "&api_id=3456&to=44%2077&text=Line+one%0D%0ALine+two%0D%0Athree"},
+                "https://api.clickatell.com/http/sendmsg?user=cuser&password=c+pass%231"
+                "&api_id=3456&to=4477&text=Line+one%0D%0ALine+two%0D%0Athree"},
         // The first of two contacts of the name, and its first number that is not empty.
         UrlCase{"FirstOfTwoContactsOfTheName",
                 "GATEWATY\r\nKAPOW\r\n",
@@ -402,17 +413,29 @@ INSTANTIATE_TEST_SUITE_P(
                        {"--contact", "Ann Lee", "Hi"},
                        "",
                        "wrenly-send: no contact \"Ann Lee\": there is no \"contacts.csv\"\n"},
-        InputErrorCase{"CharacterOutsideTheCodePage",
+        InputErrorCase{"CharacterKapowCannotCarry",
                        {},
-                       {"--to", "1", "Dzień dobry"},
+                       {"--provider", "KAPOW", "--to", "1", "Dzień dobry"},
                        "",
-                       "wrenly-send: the message's character 5, \"ń\" (U+0144), is not in the "
-                       "Windows-1252 code page\n"},
+                       "wrenly-send: Kapow cannot send this message: character 5, \"ń\" (U+0144), "
+                       "is not in the Windows-1252 code page. Replace it, or send through "
+                       "Clickatell\n"},
         InputErrorCase{"NotUtf8OnStandardInput",
                        {},
                        {"--to", "1", "-"},
                        "caf\xE9\n",
-                       "wrenly-send: the message's character 4 is not UTF-8 (byte 0xE9)\n"},
+                       "wrenly-send: the message is not UTF-8\n"},
+        InputErrorCase{"NumberWithALetter",
+                       {},
+                       {"--to", "+44 77OO", "Hi"},
+                       "",
+                       "wrenly-send: Please enter a valid recipient number: \"+44 77OO\"\n"},
+        InputErrorCase{"OneUnicodeCharacterTooMany",
+                       {},
+                       {"--to", "1", "ł" + std::string(70, 'a')},
+                       "",
+                       "wrenly-send: the message needs 71 UTF-16 units as UCS-2, more than the 70 "
+                       "of one SMS (Unicode because of ł; --plain may help)\n"},
         InputErrorCase{"ZeroByteOnStandardInput",
                        {},
                        {"--to", "1", "-"},
@@ -423,14 +446,20 @@ INSTANTIATE_TEST_SUITE_P(
                        {},
                        {"--to", "1", std::string(161, 'a')},
                        "",
-                       "wrenly-send: the message has 161 characters, more than the 160 that fit "
-                       "(a line break counts two)\n"},
+                       "wrenly-send: the message needs 161 septets as GSM-7, more than the 160 of "
+                       "one SMS\n"},
+        InputErrorCase{"ExtensionCharacterCountsTwo",
+                       {},
+                       {"--provider", "KAPOW", "--to", "1", std::string(159, 'a') + "€"},
+                       "",
+                       "wrenly-send: the message needs 161 septets as GSM-7, more than the 160 of "
+                       "one SMS\n"},
         InputErrorCase{"LineBreakMakesItTooLong",
                        {},
                        {"--to", "1", "-"},
                        std::string(80, 'a') + "\n" + std::string(79, 'b') + "\n",
-                       "wrenly-send: the message has 161 characters, more than the 160 that fit "
-                       "(a line break counts two)\n"},
+                       "wrenly-send: the message needs 161 septets as GSM-7, more than the 160 of "
+                       "one SMS\n"},
         InputErrorCase{"EndlessStandardInput",
                        {},
                        {"--to", "1", "-"},
@@ -485,6 +514,29 @@ INSTANTIATE_TEST_SUITE_P(
                        "wrenly-send: option --dir is given twice" + kHelp}),
     [](const auto& Info) { return std::string(Info.param.Name); });
 
+// --count says what the message costs through the account it would take, and sends nothing.
+TEST_F(WrenlySend, CountsTheMessageInTheEncodingItWouldTravelIn) {
+  const struct {
+    std::vector<std::string> Args;
+    std::string Out;
+  } cases[] = {
+      {{"--count", "Hello"}, "GSM-7 5 1\n"},
+      {{"--count", ""}, "GSM-7 0 1\n"},
+      {{"--count", "5 €"}, "UCS-2 3 1\n"},  // Clickatell's plain text is ISO-8859-1
+      {{"--count", "--provider", "KAPOW", "5 €"}, "GSM-7 4 1\n"},
+      {{"--count", std::string(161, 'a')}, "GSM-7 161 2\n"},
+      {{"--count", "--plain", "“quoted” – " + std::string(140, 'a')}, "GSM-7 151 1\n"},
+      {{"--count", std::string(69, 'a') + "\xF0\x9F\x98\x80"}, "UCS-2 71 2\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.Args));
+    const TRun run = Run(c.Args);
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(run.Out, c.Out);
+  }
+  EXPECT_TRUE(gateway.Requests().empty());
+}
+
 TEST_F(WrenlySend, HelpAndVersionGoToStandardOutput) {
   TRun run = Run({"--to", "1", "--version", "--bogus"});
   EXPECT_EQ(run.Status, 0);
@@ -492,8 +544,8 @@ TEST_F(WrenlySend, HelpAndVersionGoToStandardOutput) {
   run = Run({"--help"});
   EXPECT_EQ(run.Status, 0);
   EXPECT_TRUE(
-      run.Out.starts_with("Usage: wrenly-send [--dir DIR] [--provider NAME] (--to NUMBER | "
-                          "--contact \"FULL NAME\") [--] MESSAGE\n"))
+      run.Out.starts_with("Usage: wrenly-send [--dir DIR] [--provider NAME] [--plain] (--to NUMBER "
+                          "| --contact \"FULL NAME\") [--] MESSAGE\n"))
       << run.Out;
   EXPECT_NE(run.Out.find("\n  3  no reply"), std::string::npos) << run.Out;
   EXPECT_EQ(run.Err, "");

@@ -87,7 +87,7 @@ TEST_F(WrenlySendProgram, SendsAPipedMessageThroughTheDefaultProvider) {
   const std::vector<testing::RecordedRequest> requests = gateway.Requests();
   ASSERT_EQ(requests.size(), 1u);
   EXPECT_EQ(requests[0].Url(),
-            "https://api.clickatell.com/http/sendmsg?user=cuser&password=s3cret%20pw&api_id=3456"
+            "https://api.clickatell.com/http/sendmsg?user=cuser&password=s3cret+pw&api_id=3456"
             "&to=447700900123&text=Disk+full%0D%0Aon+host1");
   EXPECT_EQ(requests[0].Header("User-Agent"), "HARWICKDALE-Wrenly");
 }

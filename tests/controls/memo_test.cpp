@@ -32,7 +32,7 @@ TEST(Memo, HandsTheCoreCrLfLineBreaks) {
   QTest::keyClick(&memo, Qt::Key_Return);
   QTest::keyClick(&memo, Qt::Key_Return, Qt::ShiftModifier);
   Type(&memo, QStringLiteral(u"€"));
-  EXPECT_EQ(memo.Text(), "a\r\n\r\n\x80");
+  EXPECT_EQ(memo.Text(), "a\r\n\r\n\xE2\x82\xAC");
   EXPECT_EQ(memo.TextLength(), 6);
 }
 
@@ -42,8 +42,9 @@ TEST(Memo, KeepsTheTextItIsGivenByteForByte) {
     std::string Held;
   };
   for (const Case& c :
-       {Case{"", ""}, Case{"a\xA0 b ", "a\xA0 b "}, Case{"\r\n", "\r\n"},
-        Case{"a\r\nb\nc\rd", "a\r\nb\r\nc\r\nd"}, Case{"\t\x81\x9D", "\t\x81\x9D"}}) {
+       {Case{"", ""}, Case{"a\xC2\xA0 b ", "a\xC2\xA0 b "}, Case{"\r\n", "\r\n"},
+        Case{"a\r\nb\nc\rd", "a\r\nb\r\nc\r\nd"},
+        Case{"\t\xC2\x81 \xC5\x81\xF0\x9F\x98\x80", "\t\xC2\x81 \xC5\x81\xF0\x9F\x98\x80"}}) {
     TMemo memo;
     memo.SetText(c.Given);
     EXPECT_EQ(memo.Text(), c.Held) << c.Given;
@@ -110,21 +111,32 @@ INSTANTIATE_TEST_SUITE_P(
                     composed.setCommitString(QStringLiteral(u"éèê"));
                     QApplication::sendEvent(&m, &composed);
                   },
-                  "12345678\xE9\xE8"}),
+                  "12345678\xC3\xA9\xC3\xA8"},
+        // An emoji is one character: it fits whole or not at all.
+        LimitCase{"EmojiNeverSplit", "123456789",
+                  [](TMemo& m) { Paste(&m, QStringLiteral(u"\U0001F600\U0001F600")); },
+                  "123456789\xF0\x9F\x98\x80"}),
     [](const ::testing::TestParamInfo<LimitCase>& Info) { return Info.param.Name; });
 
-TEST(Memo, RefusesCharactersOutsideTheCodePageWithABeep) {
+TEST(Memo, TakesAnyCharacterButRefusesANulWithABeep) {
+  TMemo any;
+  Type(&any, QStringLiteral(u"ł"));
+  Paste(&any, QStringLiteral(u" Ελένη \U0001F600"));
+  EXPECT_EQ(any.Text(), "ł Ελένη \xF0\x9F\x98\x80");
+  QTest::keyClick(&any, Qt::Key_Backspace);  // the emoji goes whole
+  EXPECT_EQ(any.Text(), "ł Ελένη ");
+
   struct Case {
     const char* Name;
     void (*Act)(TMemo&);
   };
   for (const Case& c : {
-           Case{"typed", [](TMemo& m) { Type(&m, QStringLiteral(u"ł")); }},
-           Case{"pasted among good ones", [](TMemo& m) { Paste(&m, QStringLiteral(u"ok ł ok")); }},
+           Case{"pasted among good ones",
+                [](TMemo& m) { Paste(&m, QStringLiteral(u"ok \u0000 ok")); }},
            Case{"composed",
                 [](TMemo& m) {
                   QInputMethodEvent composed;
-                  composed.setCommitString(QStringLiteral(u"ł"));
+                  composed.setCommitString(QStringLiteral(u"a\u0000"));
                   QApplication::sendEvent(&m, &composed);
                 }},
        }) {

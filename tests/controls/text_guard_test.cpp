@@ -45,9 +45,9 @@ void PrintTo(const GuardCase& Case, std::ostream* Out) {
 
 class LineEditGuard : public ::testing::TestWithParam<GuardCase> {};
 
-TEST_P(LineEditGuard, HoldsOnlyWhatTheCodePageCan) {
+TEST_P(LineEditGuard, HoldsAnyCharacterButNul) {
   QLineEdit edit;
-  RestrictToCp1252(&edit);
+  RefuseNul(&edit);
   edit.setText(QStringLiteral("07"));
   edit.setCursorPosition(2);
   Outcome outcome = Enter(&edit, &edit, GetParam().How, GetParam().Input);
@@ -55,10 +55,10 @@ TEST_P(LineEditGuard, HoldsOnlyWhatTheCodePageCan) {
   EXPECT_EQ(outcome.Beeps, GetParam().Beeps);
 }
 
-TEST_P(LineEditGuard, HoldsOnlyWhatTheCodePageCanInAnEditableCombo) {
+TEST_P(LineEditGuard, HoldsAnyCharacterButNulInAnEditableCombo) {
   QComboBox combo;
   combo.setEditable(true);
-  RestrictToCp1252(&combo);
+  RefuseNul(&combo);
   combo.setEditText(QStringLiteral("07"));
   Outcome outcome = Enter(&combo, combo.lineEdit(), GetParam().How, GetParam().Input);
   EXPECT_EQ(outcome.Text, GetParam().Held);
@@ -70,12 +70,14 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         GuardCase{"TypedLatin1", Way::Typed, QStringLiteral(u"é"), QStringLiteral(u"07é"), 0},
         GuardCase{"TypedEuroSign", Way::Typed, QStringLiteral(u"€"), QStringLiteral(u"07€"), 0},
-        GuardCase{"TypedOutside", Way::Typed, QStringLiteral(u"ł"), QStringLiteral(u"07"), 1},
-        GuardCase{"TypedEmoji", Way::Typed, QStringLiteral(u"\U0001F600"), QStringLiteral(u"07"),
-                  1},
+        GuardCase{"TypedPolish", Way::Typed, QStringLiteral(u"ł"), QStringLiteral(u"07ł"), 0},
+        GuardCase{"TypedEmoji", Way::Typed, QStringLiteral(u"\U0001F600"),
+                  QStringLiteral(u"07\U0001F600"), 0},
         GuardCase{"PastedInside", Way::Pasted, QStringLiteral(u"12 “3”"),
                   QStringLiteral(u"0712 “3”"), 0},
-        GuardCase{"PastedWithOneOutsideIsRefusedWhole", Way::Pasted, QStringLiteral(u"12ł3"),
+        GuardCase{"PastedGreek", Way::Pasted, QStringLiteral(u"Ελένη"), QStringLiteral(u"07Ελένη"),
+                  0},
+        GuardCase{"PastedWithANulIsRefusedWhole", Way::Pasted, QStringLiteral(u"12\u00003"),
                   QStringLiteral(u"07"), 1}),
     [](const ::testing::TestParamInfo<GuardCase>& Info) { return Info.param.Name; });
 

@@ -53,10 +53,10 @@ TEST(EncodeQueryValue, StopsAtTheFirstZeroByte) {
   EXPECT_EQ(EncodeQueryValue(std::string("\0x", 2)), "");
 }
 
-TEST(GatewayUrl, FillsTheTemplatesEncodingOnlyTheMessage) {
+TEST(GatewayUrl, FillsTheTemplatesEncodingEveryValue) {
   EXPECT_EQ(ClickatellUrl("me", "p&w=1", "3456", "+44 77", "Hi there & bye"),
-            "https://api.clickatell.com/http/sendmsg?user=me&password=p&w=1&api_id=3456"
-            "&to=+44 77&text=Hi+there+%26+bye");
+            "https://api.clickatell.com/http/sendmsg?user=me&password=p%26w%3D1&api_id=3456"
+            "&to=%2B44+77&text=Hi+there+%26+bye");
   EXPECT_EQ(KapowUrl("me", "pw", "0711", "50% off?"),
             "https://www.kapow.co.uk/scripts/sendsms.php?username=me&password=pw&mobile=0711"
             "&sms=50%25+off%3F");
@@ -88,11 +88,11 @@ class GatewayRequest : public ::testing::Test {
 
 TEST_F(GatewayRequest, ClickatellGoesOutAsOneGetOfTheExactUrl) {
   gateway.SetReply({.Body = "ID: 5a3c"});
-  EXPECT_EQ(ClickatellRequest("user & co", "pa ss#1", "3456", "+44 7700", "Hi & caf\xE9"),
+  EXPECT_EQ(ClickatellRequest("user & co", "pa ss#1", "3456", "447700", "Hi & caf\xC3\xA9"),
             "ID: 5a3c");
   EXPECT_EQ(OnlyRequestTo("api.clickatell.com").RequestLine,
-            "GET /http/sendmsg?user=user%20&%20co&password=pa%20ss%231"
-            "&api_id=3456&to=+44%207700&text=Hi+%26+caf%E9 HTTP/1.1");
+            "GET /http/sendmsg?user=user+%26+co&password=pa+ss%231"
+            "&api_id=3456&to=447700&text=Hi+%26+caf%E9 HTTP/1.1");
 }
 
 TEST_F(GatewayRequest, KapowGoesOutAsOneGetOfTheExactUrl) {

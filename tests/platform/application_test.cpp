@@ -103,9 +103,9 @@ INSTANTIATE_TEST_SUITE_P(Handlers, ErrorBox,
                            return "";
                          });
 
-TEST(ErrorBox, ShowsTheMessageAsWrittenInTheCodePageAndNamesAnUnknownError) {
+TEST(ErrorBox, ShowsTheMessageAsWrittenAndNamesAnUnknownError) {
   MessageBoxRecorder boxes;
-  RunGuarded([] { throw std::runtime_error("Caf\xE9 <b>closed</b>!"); });
+  RunGuarded([] { throw std::runtime_error("Caf\xC3\xA9 <b>closed</b>!"); });
   RunGuarded([] { throw 42; });
   ASSERT_EQ(boxes.Boxes().size(), 2u);
   EXPECT_EQ(boxes.Boxes()[0].Text, QStringLiteral(u"Café <b>closed</b>!"));

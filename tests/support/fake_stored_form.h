@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/ansi_text.h"
+#include "platform/unicode_text.h"
 #include "settings/form_storage.h"
 
 namespace wrenly::testing {
@@ -43,7 +43,7 @@ class FakeStoredForm : public TStoredForm {
   int PixelsPerInch() const override { return 96; }
 
   std::optional<std::string> ComponentName(std::string_view Name) const override {
-    if (AnsiSameText(Name, "MessageMemo")) {
+    if (SameText(Name, "MessageMemo")) {
       return "MessageMemo";
     }
     return std::nullopt;
@@ -53,12 +53,12 @@ class FakeStoredForm : public TStoredForm {
     if (Component != "MessageMemo") {
       return std::nullopt;
     }
-    if (AnsiSameText(Property, "Color")) {
+    if (SameText(Property, "Color")) {
       return TStoredProperty{
           "Color", [this] { return TPropertyValue(memoColor); },
           [this](const TPropertyValue& Value) { memoColor = std::get<TColor>(Value); }};
     }
-    if (AnsiSameText(Property, "Font")) {
+    if (SameText(Property, "Font")) {
       return TStoredProperty{
           "Font", [this] { return TPropertyValue(memoFont); },
           [this](const TPropertyValue& Value) { memoFont = std::get<TFont>(Value); }};

@@ -40,11 +40,11 @@ TEST(TableModel, FindsFieldsIgnoringLetterCase) {
             "ContactsDS: Field 'Phone' not found");
 
   TCsvDataSet accented;
-  accented.CsvFieldDef = "\xC9T\xC9,\x8A\x9F";  // ÉTÉ, ŠŸ
-  accented.AddField("\xC9T\xC9");
-  accented.AddField("\x8A\x9F");
-  EXPECT_EQ(accented.FindField("\xE9t\xE9"), &accented.Fields(0));
-  EXPECT_EQ(accented.FindField("\x9A\xFF"), &accented.Fields(1));
+  accented.CsvFieldDef = "ÉTÉ,ŠŸ";
+  accented.AddField("ÉTÉ");
+  accented.AddField("ŠŸ");
+  EXPECT_EQ(accented.FindField("été"), &accented.Fields(0));
+  EXPECT_EQ(accented.FindField("šÿ"), &accented.Fields(1));
   EXPECT_EQ(accented.FindField("ETE"), nullptr);
 }
 
@@ -325,9 +325,11 @@ class Locate : public ::testing::TestWithParam<TLocateCase> {};
 
 TEST_P(Locate, FindsTheFirstMatchingRecord) {
   const TLocateCase& c = GetParam();
-  auto table = MemoryTable(
-      ConfigureGatewaysDS,
-      {{"KAPOW", "John Smith"}, {"CLICKATELL", "Joan"}, {"kapow", "jo"}, {"Caf\xE9", "x"}});
+  auto table = MemoryTable(ConfigureGatewaysDS, {{"KAPOW", "John Smith"},
+                                                 {"CLICKATELL", "Joan"},
+                                                 {"kapow", "jo"},
+                                                 {"Café", "x"},
+                                                 {"Łukasz", "é"}});
   table->Next();  // the search starts at the first record wherever the cursor is
   EXPECT_EQ(table->Locate(c.Fields, c.Values, c.Options), c.Found >= 0);
   EXPECT_EQ(table->RecNo(), c.Found >= 0 ? c.Found : 1);
@@ -352,8 +354,13 @@ INSTANTIATE_TEST_SUITE_P(
         TLocateCase{"PartialKeyKeepsLetterCase", "USERNAME", "jo", {loPartialKey}, 2},
         TLocateCase{
             "PartialAndCaseInsensitive", "USERNAME", "JOA", {loPartialKey, loCaseInsensitive}, 1},
-        TLocateCase{"OnlyAToZAreFolded", "GATEWAY", "CAF\xC9", {loCaseInsensitive}, -1},
-        TLocateCase{"AccentedLetterExact", "GATEWAY", "caf\xE9", {loCaseInsensitive}, 3},
+        TLocateCase{"AccentedCapitalsFolded", "GATEWAY", "CAFÉ", {loCaseInsensitive}, 3},
+        TLocateCase{"AccentedLetterExact", "GATEWAY", "caf\xC3\xA9", {loCaseInsensitive}, 3},
+        TLocateCase{"AccentedCaseMattersWithoutTheOption", "GATEWAY", "CAFÉ", {}, -1},
+        TLocateCase{"PolishCapitalsFolded", "GATEWAY", "ŁUKASZ", {loCaseInsensitive}, 4},
+        TLocateCase{"PolishPartialFolded", "GATEWAY", "łuk", {loPartialKey, loCaseInsensitive}, 4},
+        TLocateCase{"DecomposedFindsComposed", "GATEWAY", "Cafe\xCC\x81", {}, 3},
+        TLocateCase{"DecomposedValueExact", "USERNAME", "e\xCC\x81", {}, 4},
         TLocateCase{"KeyLongerThanValue", "USERNAME", "Joanna", {loPartialKey}, -1},
         TLocateCase{"TwoKeysByComma", "GATEWAY,USERNAME", {"kapow", "jo"}, {}, 2},
         TLocateCase{"TwoKeysBySemicolon", "GATEWAY;USERNAME", {"KAPOW", "John Smith"}, {}, 0},
