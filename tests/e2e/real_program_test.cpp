@@ -404,6 +404,46 @@ TEST_F(RealProgram, SendsToAContactAddedInTheAddressBookAndPickedByName) {
             "Ann,,Lee,Ann Lee,447700900123,447700900456,\r\n");
 }
 
+// Names and messages in any script: a contact typed in Polish is stored as UTF-8, and a message
+// with characters outside ISO-8859-1 reaches the gateway as Unicode, exactly as typed.
+TEST_F(RealProgram, APolishContactAndAUnicodeMessageGoThroughAsTyped) {
+  TempDir dir;
+  dir.Write("defgway.csv", kDefGway);
+  dir.Write("gateways.csv", kGateways);
+  LoopbackGateway gateway;
+  gateway.SetReply({.Body = "ID: 77aa"});
+  ChildProcess wrenly(ProgramIn(dir, gateway));
+  ASSERT_FALSE(FocusWindow("^HARWICKDALE-Wrenly$").empty()) << "the main window did not appear";
+
+  Xdotool({"key", "Tab", "space"});
+  ASSERT_FALSE(FocusWindow("^ContactsFrm$").empty()) << "the contacts dialog did not open";
+  Xdotool({"key", "Tab"});
+  // xdotool types a letter the keyboard map lacks by mapping a spare key to it; the window may
+  // still be reading the new map at the first one, so a plain letter goes first and is taken
+  // back.
+  Xdotool({"type", "x"});
+  Xdotool({"key", "BackSpace"});
+  for (const char* text : {"Łukasz", "\t\t", "Żółć", "\t", "+48 600 700 800"}) {
+    Xdotool({"type", "--delay", "30", text});
+  }
+  Xdotool({"key", "alt+c"});  // Close
+  ASSERT_TRUE(WaitClosed("^ContactsFrm$")) << "the contacts dialog did not close";
+  ASSERT_FALSE(FocusWindow("^HARWICKDALE-Wrenly$").empty());
+  Xdotool({"key", "--delay", "100", "shift+Tab", "alt+Down", "Home", "Return"});
+  Xdotool({"key", "Tab", "Tab", "Tab", "Tab"});
+  Xdotool({"type", "--delay", "30", "5 € ’ ł"});
+  Xdotool({"key", "shift+Tab", "space"});
+  ASSERT_TRUE(gateway.WaitForRequests(1, kWait)) << "no request arrived";
+  EXPECT_EQ(gateway.Requests()[0].Url(),
+            "https://api.clickatell.com/http/sendmsg?user=user&password=secret"
+            "&api_id=3456789&to=48600700800&unicode=1&text=0035002020AC002020190020" "0142");
+
+  ExitFromSend(wrenly);
+  EXPECT_EQ(dir.Read("contacts.csv"),
+            "FIRSTNAME,MIDDLENAME,LASTNAME,FULLNAME,MOBILE1,MOBILE2,MOBILE3\r\n"
+            "Łukasz,,Żółć,Łukasz Żółć,+48 600 700 800,,\r\n");
+}
+
 // A second start on the same files, here reached through a symbolic link, hands over to the
 // first and ends; a first program killed outright does not stop the next start.
 TEST_F(RealProgram, OneProgramPerDataDirectoryAndAKilledOneStopsNoStart) {

@@ -187,3 +187,78 @@ TEST(MergeLines, KeepsInsertionsOfBothSidesAtOnePlaceTheirsFirst) {
 
 }  // namespace
 }  // namespace wrenly
+
+namespace wrenly {
+namespace {
+
+// A table file is read in its own encoding and written back in it; an unchanged record keeps
+// its bytes. Each case opens Given, sets BETA's user name to Typed, and closes.
+struct EncodingCase {
+  const char* Name;
+  std::string Given;
+  std::string Typed;
+  std::string Written;
+  std::string AlphaUser;  // ALPHA's user name as the table reads it
+};
+
+void PrintTo(const EncodingCase& Case, std::ostream* Out) {
+  *Out << Case.Name;
+}
+
+class TableFileEncoding : public ::testing::TestWithParam<EncodingCase> {};
+
+TEST_P(TableFileEncoding, IsKeptAndUnchangedRecordsKeepTheirBytes) {
+  TempDir dir;
+  ScopedCurrentDir cwd{dir.Path()};
+  dir.Write("gateways.csv", GetParam().Given);
+  TCsvDataSet table;
+  ConfigureGatewaysDS(table);
+  table.Open();
+  EXPECT_EQ(table.FieldByName("USERNAME").AsString(), GetParam().AlphaUser);
+  table.Next();
+  table.Edit();
+  table.FieldByName("USERNAME").SetAsString(GetParam().Typed);
+  table.Post();
+  table.Close();
+  EXPECT_EQ(dir.Read("gateways.csv"), GetParam().Written);
+}
+
+const std::string kBom = "\xEF\xBB\xBF";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TableFileEncoding,
+    ::testing::Values(
+        EncodingCase{"Utf8", kHeader + "ALPHA,Zo\xC3\xAB,1,,,\r\nBETA,b,2,,,\r\n", "Łukasz",
+                     kHeader + "ALPHA,Zo\xC3\xAB,1,,,\r\nBETA,Łukasz,2,,,\r\n", "Zoë"},
+        EncodingCase{"Utf8WithByteOrderMark",
+                     kBom + kHeader + "ALPHA,Zo\xC3\xAB,1,,,\r\nBETA,b,2,,,\r\n", "Ελένη",
+                     kBom + kHeader + "ALPHA,Zo\xC3\xAB,1,,,\r\nBETA,Ελένη,2,,,\r\n", "Zoë"},
+        EncodingCase{"Windows1252", kHeader + "ALPHA,Zo\xEB,1,,,\r\nBETA,b,2,,,\r\n", "José €",
+                     kHeader + "ALPHA,Zo\xEB,1,,,\r\nBETA,Jos\xE9 \x80,2,,,\r\n", "Zoë"},
+        EncodingCase{"Windows1252GainingALetterItLacksBecomesUtf8",
+                     kHeader + "ALPHA,Zo\xEB,1,,,\r\nBETA,b,2,,,\r\n", "Łukasz",
+                     kHeader + "ALPHA,Zo\xC3\xAB,1,,,\r\nBETA,Łukasz,2,,,\r\n", "Zoë"},
+        // One byte that is not UTF-8 makes the whole file Windows-1252, read and written so.
+        EncodingCase{"Utf8ButForOneByte", kHeader + "ALPHA,Zo\xC3\xAB,1,,,\r\nBETA,\xE9,2,,,\r\n",
+                     "x", kHeader + "ALPHA,Zo\xC3\xAB,1,,,\r\nBETA,x,2,,,\r\n", "Zo\xC3\x83\xC2\xAB"},
+        // A field holds 80 characters, however many bytes they take.
+        EncodingCase{"EightyCharactersNotBytes", kHeader + "ALPHA,a,1,,,\r\nBETA,b,2,,,\r\n",
+                     std::string(40, 'a') + [] {
+                       std::string polish;
+                       for (int i = 0; i < 45; ++i) {
+                         polish += "ł";
+                       }
+                       return polish;
+                     }(),
+                     kHeader + "ALPHA,a,1,,,\r\nBETA," + std::string(40, 'a') + [] {
+                       std::string polish;
+                       for (int i = 0; i < 40; ++i) {
+                         polish += "ł";
+                       }
+                       return polish;
+                     }() + ",2,,,\r\n",
+                     "a"}),
+    [](const auto& Info) { return std::string(Info.param.Name); });
+
+}  // namespace
+}  // namespace wrenly
