@@ -7,7 +7,6 @@
 #include <QCompleter>
 #include <QDialog>
 #include <QFile>
-#include <QFrame>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -39,10 +38,10 @@ namespace {
 constexpr int kTopPanelHeight = 121;
 constexpr int kBottomPanelHeight = 41;
 
-QFrame* PlacePanel(QWidget* Client, const char* Name, QRect Geometry) {
-  auto* panel = Place(new QFrame(Client), Name, Geometry);
-  panel->setFrameShape(QFrame::NoFrame);
-  return panel;
+// A panel only groups controls and draws nothing: a plain widget, which screen readers pass over
+// as they would not a frame.
+QWidget* PlacePanel(QWidget* Client, const char* Name, QRect Geometry) {
+  return Place(new QWidget(Client), Name, Geometry);
 }
 
 QPushButton* PlaceButton(QWidget* Panel, const char* Name, const QString& Caption, QRect Geometry) {
@@ -145,6 +144,18 @@ void TMainFrm::CreateControls() {
   ResponseMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   ResponseMemo->setPlainText(QStringLiteral("Response code:"));
   CloseBtn = PlaceButton(BottomPanel, "CloseBtn", QStringLiteral("&Exit"), {217, 8, 75, 25});
+
+  // What screen readers say for each control, the captions on screen unchanged: a label in front
+  // of a box names it as its buddy, and the others get names of their own. The contacts button's
+  // picture has no words, Send is said without its arrows, and the message editor's label stands
+  // in another panel, out of a buddy's reach; the character counter describes the editor.
+  ToLbl->setBuddy(ContactCombo);
+  NumberLbl->setBuddy(NumberCombo);
+  Button->setAccessibleName(QStringLiteral("Contacts"));
+  SendBtn->setAccessibleName(QStringLiteral("Send"));
+  MessageMemo->setAccessibleName(QStringLiteral("Message"));
+  MessageMemo->setAccessibleDescription(CharsLbl->text());
+  ResponseMemo->setAccessibleName(QStringLiteral("Response"));
 
   QWidget* previous = ContactCombo;
   for (QWidget* next : std::initializer_list<QWidget*>{Button, NumberCombo, SendBtn, MessageMemo,
@@ -273,6 +284,7 @@ void TMainFrm::SetCharacterCounter() {
   CharsLbl->setText(QStringLiteral("Characters left: ") +
                     QString::number(kMessageMaxLength - MessageMemo->TextLength()));
   CharsLbl->adjustSize();
+  MessageMemo->setAccessibleDescription(CharsLbl->text());
 }
 
 void TMainFrm::SendBtnClick() {

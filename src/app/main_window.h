@@ -16,7 +16,6 @@
 class QAction;
 class QComboBox;
 class QDialog;
-class QFrame;
 class QLabel;
 class QMenu;
 class QPushButton;
@@ -44,7 +43,8 @@ struct TDialogs {
 // platform/application.h). The controls carry their design names as members and as object
 // names. It comes back as the user left it: FormStorage restores its placement and the message
 // editor's colour and font from FileStorage at its first showing, and saves them when it is
-// closed or, after Exit, when it goes.
+// closed or, after Exit, when it goes. Every control has a name for screen readers, its caption
+// or its label's where it has one.
 class TMainFrm : public QMainWindow {
   Q_OBJECT
 
@@ -90,7 +90,7 @@ class TMainFrm : public QMainWindow {
  public:
   TFormStorage FormStorage{storedWindow_};
 
-  QFrame* TopPanel;
+  QWidget* TopPanel;
   QLabel* ToLbl;
   TDBLookupComboBox* ContactCombo;
   QPushButton* Button;
@@ -100,9 +100,9 @@ class TMainFrm : public QMainWindow {
   QLabel* MessageLbl;
   QLabel* CharsLbl;
   QLabel* LogoImg;
-  QFrame* MessagePanel;
+  QWidget* MessagePanel;
   TMemo* MessageMemo;
-  QFrame* BottomPanel;
+  QWidget* BottomPanel;
   TMemo* ResponseMemo;
   QPushButton* CloseBtn;
 
