@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QShortcut>
 #include <QShowEvent>
 #include <QWindow>
 
@@ -197,6 +198,14 @@ void TMainFrm::CreateMenu() {
   AboutMnu = addMenu("AboutMnu", QStringLiteral("About"));
   EULAMnu = addItem(AboutMnu, "EULAMnu", QStringLiteral("License Agreement"));
   AboutWrenlyMnu = addItem(AboutMnu, "AboutWrenlyMnu", QStringLiteral("About Harwickdale Wrenly"));
+
+  // F10 opens the first menu, as on the rest of the desktop. Escape closes the menu, and a
+  // second Escape leaves the menu bar for the control that had the focus, as after a click on
+  // the bar.
+  auto* menuKey = new QShortcut(QKeySequence(Qt::Key_F10), this);
+  menuKey->setObjectName(QStringLiteral("MenuKey"));
+  Connect(menuKey, &QShortcut::activated, this,
+          [this] { menuBar()->setActiveAction(menuBar()->actions().constFirst()); });
 
   Connect(ExitMnu, &QAction::triggered, this, &TMainFrm::ExitMnuClick);
   Connect(ProviderMnu, &QAction::triggered, this, &TMainFrm::ProviderMnuClick);

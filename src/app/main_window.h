@@ -43,8 +43,8 @@ struct TDialogs {
 // platform/application.h). The controls carry their design names as members and as object
 // names. It comes back as the user left it: FormStorage restores its placement and the message
 // editor's colour and font from FileStorage at its first showing, and saves them when it is
-// closed or, after Exit, when it goes. Every control has a name for screen readers, its caption
-// or its label's where it has one.
+// closed or, after Exit, when it goes. F10 opens its first menu; every control has a name for
+// screen readers, its caption or its label's where it has one.
 class TMainFrm : public QMainWindow {
   Q_OBJECT
 
