@@ -74,6 +74,9 @@ TOpenWithFrm::TOpenWithFrm(const std::string& DocumentPath, const TApplicationCh
 
   ProgramList = new QListWidget;
   ProgramList->setObjectName(QStringLiteral("ProgramList"));
+  // The prompt names the list to screen readers. Not as the prompt's buddy: a buddy would take an
+  // "&" in the file's name for a mnemonic, and the prompt would show it otherwise.
+  ProgramList->setAccessibleName(PromptLbl->text());
   ProgramList->setIconSize(kIconSize);
   AddPrograms(Programs.ForType);
   if (!Programs.ForType.empty() && !Programs.Others.empty()) {

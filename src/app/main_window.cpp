@@ -7,11 +7,11 @@
 #include <QCompleter>
 #include <QDialog>
 #include <QFile>
-#include <QFrame>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QShortcut>
 #include <QShowEvent>
 #include <QTextCursor>
 #include <QToolTip>
@@ -43,10 +43,10 @@ namespace {
 constexpr int kTopPanelHeight = 121;
 constexpr int kBottomPanelHeight = 41;
 
-QFrame* PlacePanel(QWidget* Client, const char* Name, QRect Geometry) {
-  auto* panel = Place(new QFrame(Client), Name, Geometry);
-  panel->setFrameShape(QFrame::NoFrame);
-  return panel;
+// A panel only groups controls and draws nothing: a plain widget, which screen readers pass over
+// as they would not a frame.
+QWidget* PlacePanel(QWidget* Client, const char* Name, QRect Geometry) {
+  return Place(new QWidget(Client), Name, Geometry);
 }
 
 QPushButton* PlaceButton(QWidget* Panel, const char* Name, const QString& Caption, QRect Geometry) {
@@ -155,6 +155,18 @@ void TMainFrm::CreateControls() {
   ResponseMemo->setPlainText(QStringLiteral("Response code:"));
   CloseBtn = PlaceButton(BottomPanel, "CloseBtn", QStringLiteral("&Exit"), {217, 8, 75, 25});
 
+  // What screen readers say for each control, the captions on screen unchanged: a label in front
+  // of a box names it as its buddy, and the others get names of their own. The contacts button's
+  // picture has no words, Send is said without its arrows, and the message editor's label stands
+  // in another panel, out of a buddy's reach; the character counter describes the editor.
+  ToLbl->setBuddy(ContactCombo);
+  NumberLbl->setBuddy(NumberCombo);
+  Button->setAccessibleName(QStringLiteral("Contacts"));
+  SendBtn->setAccessibleName(QStringLiteral("Send"));
+  MessageMemo->setAccessibleName(QStringLiteral("Message"));
+  MessageMemo->setAccessibleDescription(CharsLbl->text());
+  ResponseMemo->setAccessibleName(QStringLiteral("Response"));
+
   QWidget* previous = ContactCombo;
   for (QWidget* next : std::initializer_list<QWidget*>{Button, NumberCombo, SendBtn, MessageMemo,
                                                        ResponseMemo, CloseBtn}) {
@@ -200,6 +212,14 @@ void TMainFrm::CreateMenu() {
   AboutMnu = addMenu("AboutMnu", QStringLiteral("About"));
   EULAMnu = addItem(AboutMnu, "EULAMnu", QStringLiteral("License Agreement"));
   AboutWrenlyMnu = addItem(AboutMnu, "AboutWrenlyMnu", QStringLiteral("About Harwickdale Wrenly"));
+
+  // F10 opens the first menu, as on the rest of the desktop. Escape closes the menu, and a
+  // second Escape leaves the menu bar for the control that had the focus, as after a click on
+  // the bar.
+  auto* menuKey = new QShortcut(QKeySequence(Qt::Key_F10), this);
+  menuKey->setObjectName(QStringLiteral("MenuKey"));
+  Connect(menuKey, &QShortcut::activated, this,
+          [this] { menuBar()->setActiveAction(menuBar()->actions().constFirst()); });
 
   Connect(ExitMnu, &QAction::triggered, this, &TMainFrm::ExitMnuClick);
   Connect(ProviderMnu, &QAction::triggered, this, &TMainFrm::ProviderMnuClick);

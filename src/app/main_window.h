@@ -17,7 +17,6 @@
 class QAction;
 class QComboBox;
 class QDialog;
-class QFrame;
 class QLabel;
 class QMenu;
 class QPushButton;
@@ -45,7 +44,8 @@ struct TDialogs {
 // platform/application.h). The controls carry their design names as members and as object
 // names. It comes back as the user left it: FormStorage restores its placement and the message
 // editor's colour and font from FileStorage at its first showing, and saves them when it is
-// closed or, after Exit, when it goes.
+// closed or, after Exit, when it goes. F10 opens its first menu; every control has a name for
+// screen readers, its caption or its label's where it has one.
 class TMainFrm : public QMainWindow {
   Q_OBJECT
 
@@ -91,7 +91,7 @@ class TMainFrm : public QMainWindow {
  public:
   TFormStorage FormStorage{storedWindow_};
 
-  QFrame* TopPanel;
+  QWidget* TopPanel;
   QLabel* ToLbl;
   TDBLookupComboBox* ContactCombo;
   QPushButton* Button;
@@ -101,9 +101,9 @@ class TMainFrm : public QMainWindow {
   QLabel* MessageLbl;
   QLabel* CharsLbl;
   QLabel* LogoImg;
-  QFrame* MessagePanel;
+  QWidget* MessagePanel;
   TMemo* MessageMemo;
-  QFrame* BottomPanel;
+  QWidget* BottomPanel;
   TMemo* ResponseMemo;
   QPushButton* CloseBtn;
 

@@ -36,26 +36,29 @@ void TContactsFrm::CreateControls() {
   ContactCombo->SetListSource(contacts);
   ContactCombo->SetKeyField("FULLNAME");
   ContactCombo->SetListField("FULLNAME");
+  // Each label names the box after it to screen readers.
+  GoToLbl->setBuddy(ContactCombo);
 
   // The field names are matched ignoring letter case.
-  auto placeEdit = [this, contacts](const char* Name, const char* Field, int Top) {
+  auto placeEdit = [this, contacts](QLabel* Label, const char* Name, const char* Field, int Top) {
     auto* edit = Place(new TDBEdit(this), Name, {104, Top, 185, kEditHeight});
     edit->SetDataSource(contacts);
     edit->SetDataField(Field);
+    Label->setBuddy(edit);
     return edit;
   };
   FirstNameLbl = PlaceLabel(this, "FirstNameLbl", QStringLiteral("First Name:"), {16, 56});
-  FirstNameEdit = placeEdit("FirstNameEdit", "FirstName", 55);
+  FirstNameEdit = placeEdit(FirstNameLbl, "FirstNameEdit", "FirstName", 55);
   MiddleNameLbl = PlaceLabel(this, "MiddleNameLbl", QStringLiteral("Middle Name:"), {16, 83});
-  MiddleNameEdit = placeEdit("MiddleNameEdit", "MiddleName", 79);
+  MiddleNameEdit = placeEdit(MiddleNameLbl, "MiddleNameEdit", "MiddleName", 79);
   LastNameLbl = PlaceLabel(this, "LastNameLbl", QStringLiteral("Last Name:"), {16, 110});
-  LastNameEdit = placeEdit("LastNameEdit", "LastName", 106);
+  LastNameEdit = placeEdit(LastNameLbl, "LastNameEdit", "LastName", 106);
   Mobile1Lbl = PlaceLabel(this, "Mobile1Lbl", QStringLiteral("Mobile 1:"), {16, 137});
-  Mobile1Edit = placeEdit("Mobile1Edit", "Mobile1", 133);
+  Mobile1Edit = placeEdit(Mobile1Lbl, "Mobile1Edit", "Mobile1", 133);
   Mobile2Lbl = PlaceLabel(this, "Mobile2Lbl", QStringLiteral("Mobile2:"), {16, 164});
-  Mobille2Edit = placeEdit("Mobille2Edit", "Mobile2", 160);
+  Mobille2Edit = placeEdit(Mobile2Lbl, "Mobille2Edit", "Mobile2", 160);
   Mobile3Lbl = PlaceLabel(this, "Mobile3Lbl", QStringLiteral("Mobile 3:"), {16, 192});
-  Mobile3Edit = placeEdit("Mobile3Edit", "Mobile3", 188);
+  Mobile3Edit = placeEdit(Mobile3Lbl, "Mobile3Edit", "Mobile3", 188);
 
   DBAccessNavigator1 = Place(new TDBAccessNavigator(this), "DBAccessNavigator1", {8, 216, 289, 25});
   DBAccessNavigator1->SetDataSource(contacts);

@@ -21,15 +21,18 @@ static void InitNavigatorPictures() {
 namespace wrenly {
 namespace {
 
+// A button shows only its picture; its name is what a screen reader says for it.
 struct TPictureButton {
   TNavigateBtn Button;
   const char* Picture;
+  const char* Name;
 };
 
 constexpr TPictureButton kButtons[] = {
-    {nbFirst, "NAV_FIRST"},   {nbPrior, "NAV_PRIOR"}, {nbNext, "NAV_NEXT"},
-    {nbLast, "NAV_LAST"},     {nbNew, "NAV_NEW"},     {nbInsert, "NAV_INSERT"},
-    {nbDelete, "NAV_DELETE"},
+    {nbFirst, "NAV_FIRST", "First"},    {nbPrior, "NAV_PRIOR", "Prior"},
+    {nbNext, "NAV_NEXT", "Next"},       {nbLast, "NAV_LAST", "Last"},
+    {nbNew, "NAV_NEW", "New"},          {nbInsert, "NAV_INSERT", "Insert"},
+    {nbDelete, "NAV_DELETE", "Delete"},
 };
 
 const char* const kControlNames[kNavigateBtnCount] = {"nbFirst",       "nbPrior",  "nbRecNo",
@@ -81,6 +84,7 @@ void TDBAccessNavigator::CreateControls() {
     auto* button = new QToolButton(this);
     button->setIcon(NavigatorPicture(picture.Picture));
     button->setIconSize(QSize(16, 16));
+    button->setAccessibleName(QLatin1String(picture.Name));
     button->setFocusPolicy(Qt::NoFocus);
     controls_[picture.Button] = button;
     const TNavigateBtn member = picture.Button;
@@ -99,11 +103,13 @@ void TDBAccessNavigator::CreateControls() {
   recNoBox_->installEventFilter(this);
   Connect(recNoBox_, &QLineEdit::returnPressed, this, [this] { BtnClick(nbRecNo); });
   controls_[nbRecNo] = recNoBox_;
+  recNoBox_->setAccessibleName(QStringLiteral("Record number"));
 
   ofLabel_ = new QLabel(QStringLiteral(" of "), this);
   ofLabel_->setObjectName(QStringLiteral("nbRecordCountLbl"));
   ofLabel_->setAlignment(Qt::AlignCenter);
   countBox_ = new QLineEdit(QStringLiteral("1"), this);
+  countBox_->setAccessibleName(QStringLiteral("Record count"));
   countBox_->setReadOnly(true);
   countBox_->setFocusPolicy(Qt::NoFocus);
   QPalette palette = countBox_->palette();

@@ -1,5 +1,6 @@
 #include "controls/db_lookup_combo_box.h"
 
+#include <QAccessibleWidget>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 
+#include "controls/accessible_factory.h"
 #include "platform/application.h"
 #include "platform/qt_text.h"
 
@@ -37,13 +39,50 @@ class TListScrollBar final : public QScrollBar {
   void wheelEvent(QWheelEvent* Event) override { Event->ignore(); }
 };
 
+// A screen reader meets the box as it meets the toolkit's own combo boxes on this desktop: a
+// combo box whose name is the text it shows, named by its label (the buddy, a label beside it)
+// through the label's relation, and by the label's caption while it shows nothing; its list
+// expands and collapses.
+class TLookupComboAccessible final : public QAccessibleWidget {
+ public:
+  explicit TLookupComboAccessible(TDBLookupComboBox* Control)
+      : QAccessibleWidget(Control, QAccessible::ComboBox) {}
+
+  QString text(QAccessible::Text Kind) const override {
+    if (Kind == QAccessible::Name || Kind == QAccessible::Value) {
+      const QString shown = ToQString(LookupBox()->Text());
+      if (!shown.isEmpty()) {
+        return shown;
+      }
+    }
+    return QAccessibleWidget::text(Kind);
+  }
+
+  QAccessible::State state() const override {
+    QAccessible::State flags = QAccessibleWidget::state();
+    flags.expandable = true;
+    flags.expanded = LookupBox()->ListVisible();
+    flags.collapsed = !flags.expanded;
+    return flags;
+  }
+
+ private:
+  TDBLookupComboBox* LookupBox() const { return static_cast<TDBLookupComboBox*>(widget()); }
+};
+
 }  // namespace
 
 TDBLookupComboBox::TDBLookupComboBox(QWidget* Parent)
     : QWidget(Parent), logic_(SystemTimeSource()), list_(new TDBLookupList(*this)) {
+  InstallAccessibleFactory<TDBLookupComboBox, TLookupComboAccessible>();
   setFocusPolicy(Qt::StrongFocus);
   setAttribute(Qt::WA_InputMethodEnabled, false);
-  logic_.OnTextChange = [this] { update(); };
+  logic_.OnTextChange = [this] {
+    update();
+    // The name is the text shown: a screen reader says the record stepped or chosen.
+    QAccessibleValueChangeEvent changed(this, ToQString(logic_.Text()));
+    QAccessible::updateAccessibility(&changed);
+  };
   logic_.OnListChange = [this] { list_->ListChanged(); };
   logic_.OnListVisibleChange = [this] { ListVisibleChanged(); };
   logic_.OnCloseUp = [this] {

@@ -1,5 +1,6 @@
 #include "controls/up_down.h"
 
+#include <QAccessibleWidget>
 #include <QHoverEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -8,13 +9,57 @@
 #include <QStyleOptionFocusRect>
 #include <QStylePainter>
 
+#include "controls/accessible_factory.h"
 #include "controls/whole_number_rules.h"
 #include "platform/application.h"
 #include "platform/qt_text.h"
 
 namespace wrenly {
+namespace {
+
+// A spin button to a screen reader, where Qt would see a plain container: its number, its
+// range and its step, and the arrows as its increase and decrease actions. Its name is the one
+// the window gives it.
+class TUpDownAccessible final : public QAccessibleWidget, public QAccessibleValueInterface {
+ public:
+  explicit TUpDownAccessible(TUpDown* Control) : QAccessibleWidget(Control, QAccessible::SpinBox) {}
+
+  void* interface_cast(QAccessible::InterfaceType Type) override {
+    if (Type == QAccessible::ValueInterface) {
+      return static_cast<QAccessibleValueInterface*>(this);
+    }
+    return QAccessibleWidget::interface_cast(Type);
+  }
+
+  QVariant currentValue() const override { return Arrows()->Position(); }
+  void setCurrentValue(const QVariant& Value) override {
+    const int target = Value.toInt();
+    RunGuarded([this, target] { Arrows()->SetPosition(target); });
+  }
+  QVariant maximumValue() const override { return Arrows()->Max(); }
+  QVariant minimumValue() const override { return Arrows()->Min(); }
+  QVariant minimumStepSize() const override { return Arrows()->Increment(); }
+
+  QStringList actionNames() const override {
+    return QStringList{increaseAction(), decreaseAction()} + QAccessibleWidget::actionNames();
+  }
+  void doAction(const QString& Action) override {
+    if (Action == increaseAction() || Action == decreaseAction()) {
+      const int direction = Action == increaseAction() ? 1 : -1;
+      RunGuarded([this, direction] { Arrows()->Step(direction); });
+      return;
+    }
+    QAccessibleWidget::doAction(Action);
+  }
+
+ private:
+  TUpDown* Arrows() const { return static_cast<TUpDown*>(widget()); }
+};
+
+}  // namespace
 
 TUpDown::TUpDown(QWidget* Parent) : QWidget(Parent) {
+  InstallAccessibleFactory<TUpDown, TUpDownAccessible>();
   setFocusPolicy(Qt::StrongFocus);
   setAttribute(Qt::WA_Hover);
   Connect(&repeat_, &QTimer::timeout, this, &TUpDown::Repeat);
@@ -40,10 +85,20 @@ int TUpDown::Position() const {
 }
 
 void TUpDown::Step(int Direction) {
-  position_ = UpDownPosition(Position(), Direction * increment_, min_, max_, wrap_);
+  MoveTo(UpDownPosition(Position(), Direction * increment_, min_, max_, wrap_));
+}
+
+void TUpDown::SetPosition(int Value) {
+  MoveTo(qBound(min_, Value, max_));
+}
+
+void TUpDown::MoveTo(int Value) {
+  position_ = Value;
   if (associate_ != nullptr) {
     associate_->setText(QString::number(position_));
   }
+  QAccessibleValueChangeEvent changed(this, position_);
+  QAccessible::updateAccessibility(&changed);
 }
 
 QRect TUpDown::HalfRect(int Half) const {

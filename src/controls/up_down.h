@@ -12,7 +12,7 @@ namespace wrenly {
 // (their associate): each press adds or takes Increment, within Min to Max (see UpDownPosition()
 // in whole_number_rules.h), and writes the result into the box. A held arrow repeats. With
 // ArrowKeys, the Up and Down keys do the same while the box, or the arrows themselves, have the
-// focus.
+// focus. Screen readers meet the arrows as a spin button with the box's number as its value.
 class TUpDown : public QWidget {
   Q_OBJECT
 
@@ -40,6 +40,9 @@ class TUpDown : public QWidget {
   int Position() const;
   // One step up (Direction 1) or down (-1), as a press of that arrow.
   void Step(int Direction);
+  // Puts the arrows at Value, held within Min to Max, and writes it into the associate: what a
+  // screen reader does when it sets the number.
+  void SetPosition(int Value);
 
   QSize sizeHint() const override { return {16, 21}; }
 
@@ -58,6 +61,8 @@ class TUpDown : public QWidget {
   QRect HalfRect(int Half) const;
   void TrackPointer(QPoint Point);
   void Repeat();
+  // Stands at Value and writes it into the associate; screen readers hear the new number.
+  void MoveTo(int Value);
 
   QPointer<QLineEdit> associate_;
   int min_ = 0;

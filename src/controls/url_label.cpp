@@ -1,5 +1,6 @@
 #include "controls/url_label.h"
 
+#include <QAccessibleWidget>
 #include <QEnterEvent>
 #include <QMouseEvent>
 #include <QPalette>
@@ -7,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "controls/accessible_factory.h"
 #include "platform/application.h"
 #include "platform/desktop_entries.h"
 #include "platform/qt_text.h"
@@ -29,7 +31,41 @@ bool DesktopOpensLinks(TLinkType Type) {
 
 }  // namespace
 
+// A link to a screen reader, where Qt would make the label a piece of text: its caption names
+// it, its address describes it, and pressing it is a click.
+class TURLLabelAccessible final : public QAccessibleWidget {
+ public:
+  explicit TURLLabelAccessible(TURLLabel* Control)
+      : QAccessibleWidget(Control, QAccessible::Link) {}
+
+  QString text(QAccessible::Text Kind) const override {
+    if (Kind == QAccessible::Name && widget()->accessibleName().isEmpty()) {
+      return Label()->text();
+    }
+    if (Kind == QAccessible::Description || Kind == QAccessible::Value) {
+      return Label()->Address();
+    }
+    return QAccessibleWidget::text(Kind);
+  }
+
+  QStringList actionNames() const override {
+    return QStringList{pressAction()} + QAccessibleWidget::actionNames();
+  }
+
+  void doAction(const QString& Action) override {
+    if (Action == pressAction()) {
+      RunGuarded([this] { Label()->Click(); });
+      return;
+    }
+    QAccessibleWidget::doAction(Action);
+  }
+
+ private:
+  TURLLabel* Label() const { return static_cast<TURLLabel*>(widget()); }
+};
+
 TURLLabel::TURLLabel(QWidget* Parent) : QLabel(Parent), rules_(DesktopOpensLinks) {
+  InstallAccessibleFactory<TURLLabel, TURLLabelAccessible>();
   setTextFormat(Qt::PlainText);
   setCursor(Qt::PointingHandCursor);
   passiveFont_ = {font(), palette().color(QPalette::WindowText)};
@@ -46,6 +82,10 @@ QString TURLLabel::URL() const {
 void TURLLabel::SetURL(const QString& Value) {
   rules_.SetURL(FromQString(Value));
   ShowRules();
+}
+
+QString TURLLabel::Address() const {
+  return ToQString(std::string(LinkPrefix(rules_.LinkType())) + rules_.URL());
 }
 
 void TURLLabel::SetLinkType(TLinkType Value) {

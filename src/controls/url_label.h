@@ -13,7 +13,8 @@ namespace wrenly {
 // A text label that looks like a link and opens its address with the desktop's program for it
 // when clicked: the web browser for "http://", the mail program for "mailto:". The caption is
 // plain text ("&" and "<" show as themselves); the pointer over it is the hand. What its
-// properties do to each other, and what a click opens, are the rules of TURLLabelRules.
+// properties do to each other, and what a click opens, are the rules of TURLLabelRules. Screen
+// readers meet it as a link named by its caption, with its address as the description.
 class TURLLabel : public QLabel {
   Q_OBJECT
 
@@ -44,6 +45,10 @@ class TURLLabel : public QLabel {
   const TLabelFont& PassiveFont() const { return passiveFont_; }
   void SetPassiveFont(const TLabelFont& Value);
 
+  // The address the label stands for: its link type's prefix and its URL, whatever ShowPrefix
+  // says and whether or not a click opens it. Screen readers give it as the link's description.
+  QString Address() const;
+
  Q_SIGNALS:
   // A click on the label, before its link opens.
   void OnClick();
@@ -55,6 +60,9 @@ class TURLLabel : public QLabel {
   void mouseReleaseEvent(QMouseEvent* Event) override;
 
  private:
+  // Screen readers press the link as a click does.
+  friend class TURLLabelAccessible;
+
   // A press and a release of the left button over the label.
   void Click();
   // Shows what the rules say: caption, hint and font.

@@ -1,7 +1,6 @@
 #include "providers/provider_dialog.h"
 
 #include <QFile>
-#include <QFrame>
 #include <QLabel>
 #include <QPushButton>
 #include <QShowEvent>
@@ -124,6 +123,8 @@ void TSmsGwayFrm::CreateControls() {
   DefProvideCombo->SetDataField("GATEWATY");
   DefProvideCombo->OnChange = [this] { DefProvideComboChange(); };
   DefProvideCombo->OnExit = [this] { DefProvideComboExit(); };
+  // A label in front of a box names it to screen readers.
+  DefGwayLbl->setBuddy(DefProvideCombo);
   ImportantLbl =
       PlaceLabel(SelectDefaultGwayPage, "ImportantLbl", QStringLiteral("IMPORTANT:"), {8, 24});
   QFont bold = ImportantLbl->font();
@@ -153,6 +154,9 @@ void TSmsGwayFrm::CreateControls() {
       PlaceEdit(ClickatellPage, "CPasswordEdit", tables_.GatewaysSRC, "PASSWORD", {80, 36});
   CPasswordEdit->SetPasswordChar('*');
   CApiIdEdit = PlaceEdit(ClickatellPage, "CApiIdEdit", tables_.GatewaysSRC, "APIID", {80, 60});
+  CUserNameLbl->setBuddy(CUserNameEdit);
+  CPasswordLbl->setBuddy(CPasswordEdit);
+  CApiIDLbl->setBuddy(CApiIdEdit);
   NeaAccountCLKBtn = PlaceSignUpButton(ClickatellPage, "NeaAccountCLKBtn",
                                        QStringLiteral("Create Clickatell Account"));
 
@@ -162,12 +166,15 @@ void TSmsGwayFrm::CreateControls() {
   KUserNameEdit = PlaceEdit(KapowPage, "KUserNameEdit", tables_.GatewaysSRC, "USERNAME", {80, 12});
   KPasswordEdit = PlaceEdit(KapowPage, "KPasswordEdit", tables_.GatewaysSRC, "PASSWORD", {80, 36});
   KPasswordEdit->SetPasswordChar('*');
+  KUserNameLbl->setBuddy(KUserNameEdit);
+  KPasswordLbl->setBuddy(KPasswordEdit);
   NewAccountKapBtn =
       PlaceSignUpButton(KapowPage, "NewAccountKapBtn", QStringLiteral("Create  Kapow Account"));
 
-  BottomPanel = Place(new QFrame(this), "BottomPanel",
+  // It only holds OK and draws nothing: a plain widget, which screen readers pass over as they
+  // would not a frame.
+  BottomPanel = Place(new QWidget(this), "BottomPanel",
                       {0, kClientHeight - kBottomPanelHeight, kClientWidth, kBottomPanelHeight});
-  BottomPanel->setFrameShape(QFrame::NoFrame);
   OKBtn = Place(new QPushButton(QStringLiteral("OK"), BottomPanel), "OKBtn", {136, 8, 75, 25});
   // Enter closes the dialog as OK, unless a focused button takes it for itself.
   OKBtn->setDefault(true);

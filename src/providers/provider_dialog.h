@@ -4,7 +4,6 @@
 
 #include <string_view>
 
-class QFrame;
 class QLabel;
 class QPushButton;
 class QShowEvent;
@@ -55,7 +54,7 @@ class TSmsGwayFrm : public QDialog {
   TDBEdit* KUserNameEdit;
   TDBEdit* KPasswordEdit;
   QPushButton* NewAccountKapBtn;
-  QFrame* BottomPanel;
+  QWidget* BottomPanel;
   QPushButton* OKBtn;
 
   // Handlers, one per event.

@@ -42,9 +42,14 @@ TMsgSettingsFrm::TMsgSettingsFrm(TMemo& MessageMemo, QWidget* Parent)
   FontLbl = PlaceLabel(this, "FontLbl", QStringLiteral("Font:"), {8, 13});
   FontCombo = Place(new TFontComboBox(this), "FontCombo", {48, 8, 177, 22});
   FontCombo->SetFontName("MS Sans Serif");
+  // A label in front of a control names it to screen readers; the controls without one are
+  // named by what they set.
+  FontLbl->setBuddy(FontCombo);
   FontSizeEdit = Place(new TValidateEdit(this), "FontSizeEdit", {230, 9, 25, 21});
   FontSizeEdit->setAlignment(Qt::AlignRight);
+  FontSizeEdit->setAccessibleName(QStringLiteral("Size"));
   UpDownBtn = Place(new TUpDown(this), "UpDownBtn", {257, 9, 16, 21});
+  UpDownBtn->setAccessibleName(QStringLiteral("Size"));
   UpDownBtn->SetAssociate(FontSizeEdit);
   UpDownBtn->SetRange(0, 100);
   UpDownBtn->SetIncrement(1);
@@ -52,8 +57,11 @@ TMsgSettingsFrm::TMsgSettingsFrm(TMemo& MessageMemo, QWidget* Parent)
   UpDownBtn->SetArrowKeys(true);
   FontColorBtn = Place(new TColorButton(this), "FontColorBtn", {280, 9, 41, 21});
   FontColorBtn->SetOptions(0);
+  FontColorBtn->setAccessibleName(QStringLiteral("Text colour"));
   BkgLbl = PlaceLabel(this, "BkgLbl", QStringLiteral("Background:"), {8, 48});
   BkgBtn = Place(new TColorButton(this), "BkgBtn", {72, 40, 113, 25});
+  BkgBtn->setAccessibleName(QStringLiteral("Background"));
+  BkgLbl->setBuddy(BkgBtn);
   BkgBtn->SetOptions(cdFullOpen | cdAnyColor);
   RestoreBtn =
       PlaceButton(this, "RestoreBtn", QStringLiteral("&Restore Defaults"), {25, 88, 103, 25});
