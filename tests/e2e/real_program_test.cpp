@@ -436,7 +436,8 @@ TEST_F(RealProgram, APolishContactAndAUnicodeMessageGoThroughAsTyped) {
   ASSERT_TRUE(gateway.WaitForRequests(1, kWait)) << "no request arrived";
   EXPECT_EQ(gateway.Requests()[0].Url(),
             "https://api.clickatell.com/http/sendmsg?user=user&password=secret"
-            "&api_id=3456789&to=48600700800&unicode=1&text=0035002020AC002020190020" "0142");
+            "&api_id=3456789&to=48600700800&unicode=1&text=0035002020AC002020190020"
+            "0142");
 
   ExitFromSend(wrenly);
   EXPECT_EQ(dir.Read("contacts.csv"),

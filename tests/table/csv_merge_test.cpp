@@ -240,23 +240,27 @@ INSTANTIATE_TEST_SUITE_P(
                      kHeader + "ALPHA,Zo\xC3\xAB,1,,,\r\nBETA,Łukasz,2,,,\r\n", "Zoë"},
         // One byte that is not UTF-8 makes the whole file Windows-1252, read and written so.
         EncodingCase{"Utf8ButForOneByte", kHeader + "ALPHA,Zo\xC3\xAB,1,,,\r\nBETA,\xE9,2,,,\r\n",
-                     "x", kHeader + "ALPHA,Zo\xC3\xAB,1,,,\r\nBETA,x,2,,,\r\n", "Zo\xC3\x83\xC2\xAB"},
+                     "x", kHeader + "ALPHA,Zo\xC3\xAB,1,,,\r\nBETA,x,2,,,\r\n",
+                     "Zo\xC3\x83\xC2\xAB"},
         // A field holds 80 characters, however many bytes they take.
         EncodingCase{"EightyCharactersNotBytes", kHeader + "ALPHA,a,1,,,\r\nBETA,b,2,,,\r\n",
-                     std::string(40, 'a') + [] {
-                       std::string polish;
-                       for (int i = 0; i < 45; ++i) {
-                         polish += "ł";
-                       }
-                       return polish;
-                     }(),
-                     kHeader + "ALPHA,a,1,,,\r\nBETA," + std::string(40, 'a') + [] {
-                       std::string polish;
-                       for (int i = 0; i < 40; ++i) {
-                         polish += "ł";
-                       }
-                       return polish;
-                     }() + ",2,,,\r\n",
+                     std::string(40, 'a') +
+                         [] {
+                           std::string polish;
+                           for (int i = 0; i < 45; ++i) {
+                             polish += "ł";
+                           }
+                           return polish;
+                         }(),
+                     kHeader + "ALPHA,a,1,,,\r\nBETA," + std::string(40, 'a') +
+                         [] {
+                           std::string polish;
+                           for (int i = 0; i < 40; ++i) {
+                             polish += "ł";
+                           }
+                           return polish;
+                         }() +
+                         ",2,,,\r\n",
                      "a"}),
     [](const auto& Info) { return std::string(Info.param.Name); });
 
