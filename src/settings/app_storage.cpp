@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/file_io.h"
+#include "platform/file_text.h"
 #include "platform/program_path.h"
 #include "platform/unicode_text.h"
 
@@ -188,8 +189,11 @@ void TAppIniFileStorage::LoadFile() {
   }
   if (fullFileName_.empty() || !FileExists(fullFileName_)) {
     document_.Clear();
+    encoding_ = TFileEncoding::Utf8;
   } else {
-    document_.SetText(ReadWholeFile(fullFileName_));
+    TFileText text = DecodeFileText(ReadWholeFile(fullFileName_));
+    encoding_ = text.Encoding;
+    document_.SetText(text.Utf8);
   }
   documentLoaded_ = true;
 }
@@ -200,7 +204,9 @@ void TAppIniFileStorage::SaveFile() {
   }
   try {
     const bool deferred = deferredSyncs_ > 0;
-    ReplaceFileContents(fullFileName_, document_.Text(), {},
+    // Written back in the encoding it was read in; a new file is UTF-8.
+    TFileEncoding encoding = encoding_;
+    ReplaceFileContents(fullFileName_, EncodeFileText(document_.Text(), encoding), {},
                         deferred ? TDurability::Unsynced : TDurability::Synced);
     unsynced_ = unsynced_ || deferred;
   } catch (const std::exception&) {

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/file_text.h"
 #include "platform/graphics.h"
 #include "settings/ini_file.h"
 
@@ -161,6 +162,8 @@ class TAppIniFileStorage {
   int deferredSyncs_ = 0;
   bool unsynced_ = false;
   TMemIniFile document_;
+  // The file's encoding as last read (platform/file_text.h).
+  TFileEncoding encoding_ = TFileEncoding::Utf8;
 };
 
 // Converts a stored text as an integer: empty is 0; otherwise leading blanks, an optional sign,

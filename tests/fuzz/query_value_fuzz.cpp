@@ -1,10 +1,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
 #include "gateway/gateway.h"
+#include "platform/cp1252.h"
 
 // The message goes into the gateways' query through EncodeQueryValue. Whatever it holds, the
 // encoded text must stay one query value (nothing that ends or splits it), be the one spelling
@@ -63,12 +65,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
   if (decoded != message.substr(0, message.find('\0'))) {
     Fail("it does not decode to the message", encoded);
   }
-  const std::string clickatell =
-      wrenly::ClickatellUrl("user", "pass", "1", "447700900123", std::string(message));
-  const std::string kapow = wrenly::KapowUrl("user", "pass", "447700900123", std::string(message));
-  if (!clickatell.ends_with("&to=447700900123&text=" + encoded) ||
-      !kapow.ends_with("&mobile=447700900123&sms=" + encoded)) {
+  // The requests carry the message as the program's UTF-8 text: Clickatell's as ISO-8859-1 bytes
+  // or, for anything else, as Unicode hex digits; Kapow's as Windows-1252 or not at all.
+  const std::string text(message);
+  const std::string clickatell = wrenly::ClickatellUrl("user", "pass", "1", "447700900123", text);
+  const std::size_t unicode = clickatell.find("&to=447700900123&unicode=1&text=");
+  if (unicode != std::string::npos) {
+    const std::string hex = clickatell.substr(unicode + 32);
+    if (hex.size() % 4 != 0 || hex.find_first_not_of("0123456789ABCDEF") != std::string::npos) {
+      Fail("the Unicode text is not UTF-16 hex", hex);
+    }
+  } else if (!clickatell.ends_with("&to=447700900123&text=" +
+                                   wrenly::EncodeQueryValue(wrenly::Utf8ToCp1252(text)))) {
     Fail("the request does not end in the encoded message", encoded);
+  }
+  try {
+    const std::string kapow = wrenly::KapowUrl("user", "pass", "447700900123", text);
+    if (!kapow.ends_with("&mobile=447700900123&sms=" +
+                         wrenly::EncodeQueryValue(wrenly::Utf8ToCp1252(text)))) {
+      Fail("the request does not end in the encoded message", encoded);
+    }
+  } catch (const std::invalid_argument&) {
+    // A character Windows-1252 cannot hold, or bytes that are not UTF-8: refused, never sent.
   }
   return 0;
 }
