@@ -213,13 +213,16 @@ void TMainFrm::CreateMenu() {
   EULAMnu = addItem(AboutMnu, "EULAMnu", QStringLiteral("License Agreement"));
   AboutWrenlyMnu = addItem(AboutMnu, "AboutWrenlyMnu", QStringLiteral("About Harwickdale Wrenly"));
 
-  // F10 opens the first menu, as on the rest of the desktop. Escape closes the menu, and a
-  // second Escape leaves the menu bar for the control that had the focus, as after a click on
-  // the bar.
+  // F10 opens the first menu with its first item lit, as on the rest of the desktop: Enter
+  // chooses the item, the arrows move on. Escape closes the menu, and a second Escape leaves the
+  // menu bar for the control that had the focus, as after a click on the bar.
   auto* menuKey = new QShortcut(QKeySequence(Qt::Key_F10), this);
   menuKey->setObjectName(QStringLiteral("MenuKey"));
-  Connect(menuKey, &QShortcut::activated, this,
-          [this] { menuBar()->setActiveAction(menuBar()->actions().constFirst()); });
+  Connect(menuKey, &QShortcut::activated, this, [this] {
+    QAction* first = menuBar()->actions().constFirst();
+    menuBar()->setActiveAction(first);
+    first->menu()->setActiveAction(first->menu()->actions().constFirst());
+  });
 
   Connect(ExitMnu, &QAction::triggered, this, &TMainFrm::ExitMnuClick);
   Connect(ProviderMnu, &QAction::triggered, this, &TMainFrm::ProviderMnuClick);

@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <QAbstractButton>
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
@@ -23,6 +27,7 @@
 #include <utility>
 #include <vector>
 
+#include "about/open_with_dialog.h"
 #include "platform/message_box.h"
 #include "providers/provider_account.h"
 #include "temp_dir.h"
@@ -168,6 +173,260 @@ TEST(Program, EveryWindowShowsTheProgramsIcon) {
     EXPECT_EQ(window->windowIcon().cacheKey(), icon.cacheKey())
         << window->objectName().toStdString();
   }
+}
+
+// A control as a screen reader meets it: its role and its name. A combo box, whose name on this
+// desktop is the text it shows, is named by its label, through the label's relation.
+struct ReadControl {
+  QAccessible::Role Role = QAccessible::NoRole;
+  QString Name;
+  QString Description;
+};
+
+ReadControl Read(QWidget* Control) {
+  QAccessibleInterface* control = QAccessible::queryAccessibleInterface(Control);
+  if (control == nullptr) {
+    return {};
+  }
+  ReadControl read{control->role(), control->text(QAccessible::Name),
+                   control->text(QAccessible::Description)};
+  if (read.Role == QAccessible::ComboBox) {
+    const auto labels = control->relations(QAccessible::Label);
+    read.Name = labels.isEmpty() ? QString() : labels.first().first->text(QAccessible::Name);
+  }
+  return read;
+}
+
+// Roles that tell a screen reader nothing about what a control does.
+bool SaysNothing(QAccessible::Role Role) {
+  switch (Role) {
+    case QAccessible::NoRole:
+    case QAccessible::Client:
+    case QAccessible::Pane:
+    case QAccessible::Border:
+    case QAccessible::Grouping:
+    case QAccessible::StaticText:
+    case QAccessible::Graphic:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool Within(const QWidget* Widget, const QMetaObject& Kind) {
+  for (const QWidget* up = Widget->parentWidget(); up != nullptr; up = up->parentWidget()) {
+    if (Kind.cast(up) != nullptr) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// A control of Window the user reaches with Tab or presses. A combo box's edit and list are its
+// own parts, which it names; the menu bar's parts are its items, read on their own; a widget
+// that hands its focus to another (a page control to its tabs) is that other one.
+bool Interactive(const QWidget* Widget, const QWidget* Window) {
+  return Widget->window() == Window && Widget->focusProxy() == nullptr &&
+         ((Widget->focusPolicy() & Qt::TabFocus) != 0 ||
+          qobject_cast<const QAbstractButton*>(Widget) != nullptr) &&
+         !Within(Widget, QComboBox::staticMetaObject) &&
+         !Within(Widget, QMenuBar::staticMetaObject);
+}
+
+// The items of a menu bar, and of its menus, below Menu: each must say what it does.
+void ExpectNamedItems(QAccessibleInterface* Menu, const std::string& Path) {
+  for (int i = 0; i < Menu->childCount(); ++i) {
+    QAccessibleInterface* item = Menu->child(i);
+    ASSERT_NE(item, nullptr) << Path;
+    if (item->role() == QAccessible::Separator) {
+      continue;
+    }
+    const std::string name = item->text(QAccessible::Name).toStdString();
+    if (item->role() == QAccessible::MenuItem) {
+      EXPECT_FALSE(name.empty()) << Path << " item " << i;
+    }
+    ExpectNamedItems(item, Path + " > " + name);
+  }
+}
+
+struct NamedControl {
+  const char* Control;  // its object name
+  QAccessible::Role Role;
+  const char* Name;
+  const char* Description = nullptr;  // not checked when nullptr
+};
+
+struct WindowCase {
+  const char* Name;
+  QWidget* (*Window)(TProgram&);
+  std::vector<NamedControl> Controls;
+};
+void PrintTo(const WindowCase& Case, std::ostream* Out) {
+  *Out << Case.Name;
+}
+
+class ProgramWindowsToScreenReaders : public ::testing::TestWithParam<WindowCase> {};
+
+TEST_P(ProgramWindowsToScreenReaders, NameEveryControlWithItsRoleAndHaveNoFrames) {
+  testing::TempDir dir;
+  testing::ScopedCurrentDir inDir(dir.Path());
+  TProgram program;
+  QWidget* window = GetParam().Window(program);
+
+  for (const NamedControl& c : GetParam().Controls) {
+    auto* control = window->findChild<QWidget*>(QLatin1String(c.Control));
+    ASSERT_NE(control, nullptr) << c.Control;
+    const ReadControl read = Read(control);
+    EXPECT_EQ(read.Role, c.Role) << c.Control;
+    EXPECT_EQ(read.Name, QString::fromUtf8(c.Name)) << c.Control;
+    if (c.Description != nullptr) {
+      EXPECT_EQ(read.Description, QString::fromUtf8(c.Description)) << c.Control;
+    }
+  }
+
+  // No control is left out of the list above without a role and a name, and a panel or a
+  // picture is never read out as a frame.
+  for (QWidget* widget : window->findChildren<QWidget*>()) {
+    const std::string which =
+        std::string(widget->metaObject()->className()) + " " + widget->objectName().toStdString();
+    const ReadControl read = Read(widget);
+    if (Interactive(widget, window)) {
+      EXPECT_FALSE(SaysNothing(read.Role)) << which << " has no role of a control";
+      EXPECT_FALSE(read.Name.isEmpty()) << which << " has no name";
+    }
+    if (widget->window() == window) {
+      EXPECT_NE(read.Role, QAccessible::Border) << which << " is read out as a frame";
+    }
+  }
+  for (QMenuBar* bar : window->findChildren<QMenuBar*>()) {
+    ExpectNamedItems(QAccessible::queryAccessibleInterface(bar), "menu bar");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, ProgramWindowsToScreenReaders,
+    ::testing::Values(
+        WindowCase{"MainFrm",
+                   [](TProgram& p) -> QWidget* { return &p.MainFrm; },
+                   {{"ContactCombo", QAccessible::ComboBox, "Recipient:"},
+                    {"Button", QAccessible::PushButton, "Contacts"},
+                    {"NumberCombo", QAccessible::ComboBox, "Number:"},
+                    {"SendBtn", QAccessible::PushButton, "Send"},
+                    {"MessageMemo", QAccessible::EditableText, "Message"},
+                    {"ResponseMemo", QAccessible::EditableText, "Response"},
+                    {"CloseBtn", QAccessible::PushButton, "Exit"}}},
+        WindowCase{"ContactsFrm",
+                   [](TProgram& p) -> QWidget* { return &p.ContactsFrm(); },
+                   {{"ContactCombo", QAccessible::ComboBox, "Go to..."},
+                    {"FirstNameEdit", QAccessible::EditableText, "First Name:"},
+                    {"MiddleNameEdit", QAccessible::EditableText, "Middle Name:"},
+                    {"LastNameEdit", QAccessible::EditableText, "Last Name:"},
+                    {"Mobile1Edit", QAccessible::EditableText, "Mobile 1:"},
+                    {"Mobille2Edit", QAccessible::EditableText, "Mobile2:"},
+                    {"Mobile3Edit", QAccessible::EditableText, "Mobile 3:"},
+                    {"nbFirst", QAccessible::PushButton, "First"},
+                    {"nbPrior", QAccessible::PushButton, "Prior"},
+                    {"nbRecNo", QAccessible::EditableText, "Record number"},
+                    {"nbRecordCount", QAccessible::EditableText, "Record count"},
+                    {"nbNext", QAccessible::PushButton, "Next"},
+                    {"nbLast", QAccessible::PushButton, "Last"},
+                    {"nbNew", QAccessible::PushButton, "New"},
+                    {"nbInsert", QAccessible::PushButton, "Insert"},
+                    {"nbDelete", QAccessible::PushButton, "Delete"},
+                    {"CloseBtn", QAccessible::PushButton, "Close"}}},
+        WindowCase{"SmsGwayFrm",
+                   [](TProgram& p) -> QWidget* { return &p.SmsGwayFrm(); },
+                   {{"DefProvideCombo", QAccessible::ComboBox, "Currently the used provider is:"},
+                    {"CUserNameEdit", QAccessible::EditableText, "User Name:"},
+                    {"CPasswordEdit", QAccessible::EditableText, "Password:"},
+                    {"CApiIdEdit", QAccessible::EditableText, "API ID:"},
+                    {"NeaAccountCLKBtn", QAccessible::PushButton, "Create Clickatell Account"},
+                    {"KUserNameEdit", QAccessible::EditableText, "User Name:"},
+                    {"KPasswordEdit", QAccessible::EditableText, "Password:"},
+                    {"NewAccountKapBtn", QAccessible::PushButton, "Create  Kapow Account"},
+                    {"OKBtn", QAccessible::PushButton, "OK"}}},
+        WindowCase{"MsgSettingsFrm",
+                   [](TProgram& p) -> QWidget* { return &p.MsgSettingsFrm(); },
+                   {{"FontCombo", QAccessible::ComboBox, "Font:"},
+                    {"FontSizeEdit", QAccessible::EditableText, "Size"},
+                    {"UpDownBtn", QAccessible::SpinBox, "Size"},
+                    {"FontColorBtn", QAccessible::PushButton, "Text colour"},
+                    {"BkgBtn", QAccessible::PushButton, "Background"},
+                    {"RestoreBtn", QAccessible::PushButton, "Restore Defaults"},
+                    {"ApplyBtn", QAccessible::PushButton, "Apply"},
+                    {"CloseBtn", QAccessible::PushButton, "Close"}}},
+        WindowCase{"AboutFrm",
+                   [](TProgram& p) -> QWidget* { return &p.AboutFrm(); },
+                   {{"OKBtn", QAccessible::PushButton, "OK"},
+                    {"VisitUsLbl", QAccessible::Link, "Visit our website",
+                     "http://www.harwickdale.example"}}},
+        // An "&" in the document's name stays as it is in the list's name.
+        WindowCase{"OpenWithFrm",
+                   [](TProgram& p) -> QWidget* {
+                     TDesktopApplication viewer;
+                     viewer.Id = "viewer.desktop";
+                     viewer.Name = "Viewer";
+                     viewer.Exec = "viewer %f";
+                     TApplicationChoice programs;
+                     programs.Others.push_back(viewer);
+                     return new TOpenWithFrm("/tmp/Terms & Conditions.rtf", programs, &p.MainFrm);
+                   },
+                   {{"ProgramList", QAccessible::List,
+                     "Choose the program to open \"Terms & Conditions.rtf\" with:"},
+                    {"OtherBtn", QAccessible::PushButton, "Other program..."},
+                    {"OKBtn", QAccessible::PushButton, "OK"},
+                    {"CancelBtn", QAccessible::PushButton, "Cancel"}}}),
+    [](const ::testing::TestParamInfo<WindowCase>& Info) { return Info.param.Name; });
+
+// The character counter describes the message editor, so a screen reader gives the count with
+// the box that has the focus while it changes.
+TEST(MainFrmToScreenReaders, TheMessageEditorIsDescribedByTheCounterAsItCounts) {
+  testing::TempDir dir;
+  testing::ScopedCurrentDir inDir(dir.Path());
+  TProgram program;
+  program.Start();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&program.MainFrm));
+  TMainFrm& mainFrm = program.MainFrm;
+  EXPECT_EQ(Read(mainFrm.MessageMemo).Description, QStringLiteral("Characters left: 160"));
+  QTest::keyClicks(mainFrm.MessageMemo, QStringLiteral("hello"));
+  EXPECT_EQ(Read(mainFrm.MessageMemo).Description, QStringLiteral("Characters left: 155"));
+  EXPECT_EQ(Read(mainFrm.MessageMemo).Description, mainFrm.CharsLbl->text());
+}
+
+// F10 opens the first menu, as on the rest of the desktop, from wherever the focus is; Escape
+// closes the menu, and once the menu bar is left the focus is back where it was. (Enter on the
+// lit item, Exit, is left to the end-to-end test: it ends the program.)
+TEST(MainFrmKeys, F10OpensTheFirstMenuAndEscapeGivesTheFocusBack) {
+  testing::TempDir dir;
+  testing::ScopedCurrentDir inDir(dir.Path());
+  TProgram program;
+  program.Start();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&program.MainFrm));
+  TMainFrm& mainFrm = program.MainFrm;
+  for (QWidget* focused : std::initializer_list<QWidget*>{mainFrm.ContactCombo, mainFrm.MessageMemo,
+                                                          mainFrm.CloseBtn}) {
+    const std::string which = focused->objectName().toStdString();
+    focused->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), focused) << which;
+    QTest::keyClick(focused, Qt::Key_F10);
+    EXPECT_EQ(mainFrm.menuBar()->activeAction(), mainFrm.AppMnu->menuAction()) << which;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return mainFrm.AppMnu->isVisible(); })) << which;
+    ASSERT_EQ(QApplication::activePopupWidget(), mainFrm.AppMnu) << which;
+    // Its first item lit, for Enter to choose.
+    EXPECT_EQ(mainFrm.AppMnu->activeAction(), mainFrm.ExitMnu) << which;
+
+    QTest::keyClick(mainFrm.AppMnu, Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !mainFrm.AppMnu->isVisible(); })) << which;
+    // As after a click on the bar, its first title may stay lit for the arrow keys.
+    if (QApplication::focusWidget() == mainFrm.menuBar()) {
+      QTest::keyClick(mainFrm.menuBar(), Qt::Key_Escape);
+    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == focused; })) << which;
+    EXPECT_EQ(mainFrm.menuBar()->activeAction(), nullptr) << which;
+  }
+  // Nothing was chosen on the way.
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  EXPECT_TRUE(mainFrm.isVisible());
 }
 
 // A main window that counts its two hooks.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+#include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QStyle>
@@ -210,6 +212,36 @@ TEST(DBLookupComboBox, TheListOfMoreRecordsThanRowsScrollsByItsBarAndTheRowFollo
 
   QTest::keyClick(form.List(), Qt::Key_Return);
   EXPECT_EQ(form.Combo->Text(), "Contact 9");
+}
+
+// Screen readers meet the lookup as they meet the toolkit's combo boxes on this desktop: a combo
+// box named by its label until it shows a record, then by the record, the label still naming it
+// through its relation; the open list expands it.
+TEST(DBLookupComboBox, IsAComboBoxToScreenReadersNamedByItsLabelAndByTheRecordShown) {
+  TLookupForm form({"Adam", "John Smith"});
+  auto* label = new QLabel(QStringLiteral("Recipient:"), &form.Form);
+  label->setBuddy(form.Combo);
+  QAccessibleInterface* box = QAccessible::queryAccessibleInterface(form.Combo);
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->role(), QAccessible::ComboBox);
+  EXPECT_EQ(box->text(QAccessible::Name), QStringLiteral("Recipient:"));
+  EXPECT_EQ(box->text(QAccessible::Value), QString());
+  const auto labels = box->relations(QAccessible::Label);
+  ASSERT_EQ(labels.size(), 1);
+  EXPECT_EQ(labels[0].first->object(), label);
+  EXPECT_TRUE(box->state().focusable);
+  EXPECT_TRUE(box->state().expandable);
+  EXPECT_TRUE(box->state().collapsed);
+
+  form.Combo->SetKeyValue("John Smith");
+  EXPECT_EQ(box->text(QAccessible::Name), QStringLiteral("John Smith"));
+  EXPECT_EQ(box->text(QAccessible::Value), QStringLiteral("John Smith"));
+  form.Combo->DropDown();
+  ASSERT_TRUE(form.List()->isVisible());
+  EXPECT_TRUE(box->state().expanded);
+  EXPECT_FALSE(box->state().collapsed);
+  form.Combo->CloseUp(false);
+  EXPECT_FALSE(box->state().expanded);
 }
 
 }  // namespace

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QLineEdit>
 #include <QTest>
+
+#include <utility>
 
 namespace wrenly {
 namespace {
@@ -67,6 +70,38 @@ TEST_F(UpDown, AHeldArrowRepeatsUntilItIsLetGo) {
   const QString released = box.text();
   QTest::qWait(2 * TUpDown::kRepeatIntervalMs);
   EXPECT_EQ(box.text(), released);
+}
+
+// Screen readers meet the arrows as a spin button over the box's number: they read it with its
+// range and step, step it as the arrows do, and set it, held within the range.
+TEST_F(UpDown, IsASpinButtonToScreenReadersThatStepsAndSetsTheBox) {
+  arrows.setAccessibleName(QStringLiteral("Size"));
+  QAccessibleInterface* spin = QAccessible::queryAccessibleInterface(&arrows);
+  ASSERT_NE(spin, nullptr);
+  EXPECT_EQ(spin->role(), QAccessible::SpinBox);
+  EXPECT_EQ(spin->text(QAccessible::Name), QStringLiteral("Size"));
+  QAccessibleValueInterface* value = spin->valueInterface();
+  ASSERT_NE(value, nullptr);
+  box.setText(QStringLiteral("12"));
+  EXPECT_EQ(value->currentValue().toInt(), 12);
+  EXPECT_EQ(value->minimumValue().toInt(), 0);
+  EXPECT_EQ(value->maximumValue().toInt(), 100);
+  EXPECT_EQ(value->minimumStepSize().toInt(), 1);
+
+  QAccessibleActionInterface* actions = spin->actionInterface();
+  ASSERT_NE(actions, nullptr);
+  actions->doAction(QAccessibleActionInterface::increaseAction());
+  EXPECT_EQ(box.text(), QStringLiteral("13"));
+  actions->doAction(QAccessibleActionInterface::decreaseAction());
+  actions->doAction(QAccessibleActionInterface::decreaseAction());
+  EXPECT_EQ(box.text(), QStringLiteral("11"));
+
+  for (const auto& [set, shown] :
+       {std::pair{40, "40"}, std::pair{150, "100"}, std::pair{-3, "0"}}) {
+    value->setCurrentValue(set);
+    EXPECT_EQ(box.text(), QLatin1String(shown)) << set;
+    EXPECT_EQ(value->currentValue().toInt(), box.text().toInt()) << set;
+  }
 }
 
 }  // namespace

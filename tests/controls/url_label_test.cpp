@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QEnterEvent>
 #include <QEvent>
 #include <QTest>
@@ -126,6 +127,43 @@ TEST(URLLabel, SaysWhenNoProgramCanBeStartedForTheLink) {
   ASSERT_EQ(boxes.Boxes().size(), 1u);
   EXPECT_EQ(boxes.Boxes()[0].Text,
             QStringLiteral("Cannot start a program to open http://www.x.example."));
+}
+
+// Screen readers meet the label as a link: the caption names it, the address it stands for
+// describes it whatever the caption shows, and pressing it is a click.
+TEST(URLLabel, IsALinkToScreenReadersWithItsAddressAndPressedAsAClick) {
+  const struct {
+    const char* URL;
+    const char* Caption;  // nullptr: the caption follows the address
+    const char* Name;
+    const char* Address;
+  } cases[] = {
+      {"www.x.example", nullptr, "www.x.example", "http://www.x.example"},
+      {"me@x.example", "Write to us", "Write to us", "mailto:me@x.example"},
+  };
+  for (const auto& c : cases) {
+    TURLLabel label;
+    label.resize(120, 13);
+    label.SetShowPrefix(false);
+    label.SetLabelType(TLabelType::Active);
+    if (c.Caption != nullptr) {
+      label.SetCaption(QLatin1String(c.Caption));
+    }
+    label.SetURL(QLatin1String(c.URL));
+    QAccessibleInterface* link = QAccessible::queryAccessibleInterface(&label);
+    ASSERT_NE(link, nullptr) << c.URL;
+    EXPECT_EQ(link->role(), QAccessible::Link) << c.URL;
+    EXPECT_EQ(link->text(QAccessible::Name), QLatin1String(c.Name)) << c.URL;
+    EXPECT_EQ(link->text(QAccessible::Description), QLatin1String(c.Address)) << c.URL;
+
+    QAccessibleActionInterface* actions = link->actionInterface();
+    ASSERT_NE(actions, nullptr) << c.URL;
+    EXPECT_TRUE(actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    ShellRecorder shell;
+    actions->doAction(QAccessibleActionInterface::pressAction());
+    ASSERT_EQ(shell.Requests().size(), 1u) << c.URL;
+    EXPECT_EQ(shell.Requests()[0].Target, QLatin1String(c.Address)) << c.URL;
+  }
 }
 
 }  // namespace
