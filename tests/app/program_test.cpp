@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -28,6 +29,8 @@
 #include <vector>
 
 #include "about/open_with_dialog.h"
+#include "controls/db_lookup_combo_box.h"
+#include "controls/memo.h"
 #include "platform/message_box.h"
 #include "providers/provider_account.h"
 #include "temp_dir.h"
