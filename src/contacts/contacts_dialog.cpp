@@ -68,11 +68,15 @@ void TContactsFrm::CreateControls() {
   // close the dialog. See keyPressEvent.
   CloseBtn->setAutoDefault(false);
 
-  // The navigator bar takes no focus itself; its place in the order is its record number box.
+  // The navigator bar takes no focus itself; its buttons and record number box come after the
+  // numbers, left to right, so that each of its commands works from the keyboard.
+  TDBAccessNavigator& bar = *DBAccessNavigator1;
   QWidget* previous = ContactCombo;
   for (QWidget* next : std::initializer_list<QWidget*>{
            FirstNameEdit, MiddleNameEdit, LastNameEdit, Mobile1Edit, Mobille2Edit, Mobile3Edit,
-           DBAccessNavigator1->Control(nbRecNo), CloseBtn}) {
+           bar.Control(nbFirst), bar.Control(nbPrior), bar.Control(nbRecNo), bar.Control(nbNext),
+           bar.Control(nbLast), bar.Control(nbNew), bar.Control(nbInsert), bar.Control(nbDelete),
+           CloseBtn}) {
     setTabOrder(previous, next);
     previous = next;
   }

@@ -199,7 +199,8 @@ class TColorPalette : public QWidget {
 
 TColorButton::TColorButton(QWidget* Parent)
     : QPushButton(Parent), palette_(new TColorPalette(this)) {
-  setFocusPolicy(Qt::ClickFocus);
+  // Tab reaches it and Space opens the palette, whose colours the arrow keys choose.
+  setFocusPolicy(Qt::StrongFocus);
   setAutoDefault(false);
   Connect(this, &QPushButton::clicked, this, &TColorButton::Toggle);
 }

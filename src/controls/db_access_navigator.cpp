@@ -85,7 +85,9 @@ void TDBAccessNavigator::CreateControls() {
     button->setIcon(NavigatorPicture(picture.Picture));
     button->setIconSize(QSize(16, 16));
     button->setAccessibleName(QLatin1String(picture.Name));
-    button->setFocusPolicy(Qt::NoFocus);
+    // Tab reaches every button, so each command works from the keyboard (Space presses it); a
+    // click does not take the focus from the box being edited.
+    button->setFocusPolicy(Qt::TabFocus);
     controls_[picture.Button] = button;
     const TNavigateBtn member = picture.Button;
     Connect(button, &QToolButton::clicked, this, [this, member] {
@@ -119,6 +121,17 @@ void TDBAccessNavigator::CreateControls() {
 
   for (int i = 0; i < kNavigateBtnCount; ++i) {
     controls_[static_cast<std::size_t>(i)]->setObjectName(QLatin1String(kControlNames[i]));
+  }
+  // Tab goes left to right, as the bar shows them; the count box takes no focus.
+  QWidget* previous = nullptr;
+  for (QWidget* control : controls_) {
+    if (control == countBox_) {
+      continue;
+    }
+    if (previous != nullptr) {
+      setTabOrder(previous, control);
+    }
+    previous = control;
   }
 }
 

@@ -2,8 +2,11 @@
 
 #include <QAccessibleWidget>
 #include <QEnterEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPalette>
+#include <QStyleOptionFocusRect>
+#include <QStylePainter>
 
 #include <stdexcept>
 #include <string>
@@ -68,6 +71,8 @@ TURLLabel::TURLLabel(QWidget* Parent) : QLabel(Parent), rules_(DesktopOpensLinks
   InstallAccessibleFactory<TURLLabel, TURLLabelAccessible>();
   setTextFormat(Qt::PlainText);
   setCursor(Qt::PointingHandCursor);
+  // Reached by Tab like any link of the desktop, and opened with Enter.
+  setFocusPolicy(Qt::TabFocus);
   passiveFont_ = {font(), palette().color(QPalette::WindowText)};
   linkFont_ = passiveFont_;
   linkFont_.Font.setUnderline(true);
@@ -145,6 +150,26 @@ void TURLLabel::mouseReleaseEvent(QMouseEvent* Event) {
   pressed_ = false;
   if (click) {
     RunGuarded([this] { Click(); });
+  }
+}
+
+void TURLLabel::keyPressEvent(QKeyEvent* Event) {
+  if (Event->key() == Qt::Key_Return || Event->key() == Qt::Key_Enter ||
+      Event->key() == Qt::Key_Space) {
+    Event->accept();
+    RunGuarded([this] { Click(); });
+    return;
+  }
+  QLabel::keyPressEvent(Event);
+}
+
+void TURLLabel::paintEvent(QPaintEvent* Event) {
+  QLabel::paintEvent(Event);
+  if (hasFocus()) {
+    QStylePainter painter(this);
+    QStyleOptionFocusRect frame;
+    frame.initFrom(this);
+    painter.drawPrimitive(QStyle::PE_FrameFocusRect, frame);
   }
 }
 

@@ -58,6 +58,9 @@ class TURLLabel : public QLabel {
   void leaveEvent(QEvent* Event) override;
   void mousePressEvent(QMouseEvent* Event) override;
   void mouseReleaseEvent(QMouseEvent* Event) override;
+  // Enter or Space opens the link as a click does; the focus shows as a dotted frame.
+  void keyPressEvent(QKeyEvent* Event) override;
+  void paintEvent(QPaintEvent* Event) override;
 
  private:
   // Screen readers press the link as a click does.

@@ -71,7 +71,9 @@ TMsgSettingsFrm::TMsgSettingsFrm(TMemo& MessageMemo, QWidget* Parent)
   // The colour buttons are left out of the tab order: they are reached with the pointer.
   setTabOrder(FontCombo, UpDownBtn);
   setTabOrder(UpDownBtn, FontSizeEdit);
-  setTabOrder(FontSizeEdit, ApplyBtn);
+  setTabOrder(FontSizeEdit, FontColorBtn);
+  setTabOrder(FontColorBtn, BkgBtn);
+  setTabOrder(BkgBtn, ApplyBtn);
   setTabOrder(ApplyBtn, CloseBtn);
   setTabOrder(CloseBtn, RestoreBtn);
   FontCombo->setFocus();

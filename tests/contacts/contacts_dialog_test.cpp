@@ -152,18 +152,29 @@ TEST(ContactsFrmLayout, HasItsControlsBoundToTheMainWindowsContacts) {
   EXPECT_EQ(d.DBAccessNavigator1->VisibleButtons(), TNavigateButtons::All());
   EXPECT_TRUE(d.DBAccessNavigator1->ConfirmDelete);
 
-  // The navigator's place is its record number box.
+  // The navigator's buttons and record number box, left to right, so that every command of
+  // the dialog works from the keyboard.
+  TDBAccessNavigator& bar = *d.DBAccessNavigator1;
   const std::vector<QWidget*> tabOrder = {
-      d.ContactCombo, d.FirstNameEdit, d.MiddleNameEdit, d.LastNameEdit,
-      d.Mobile1Edit,  d.Mobille2Edit,  d.Mobile3Edit,    d.DBAccessNavigator1->Control(nbRecNo),
-      d.CloseBtn};
+      d.ContactCombo,       d.FirstNameEdit,       d.MiddleNameEdit,      d.LastNameEdit,
+      d.Mobile1Edit,        d.Mobille2Edit,        d.Mobile3Edit,         bar.Control(nbFirst),
+      bar.Control(nbPrior), bar.Control(nbRecNo),  bar.Control(nbNext),   bar.Control(nbLast),
+      bar.Control(nbNew),   bar.Control(nbInsert), bar.Control(nbDelete), d.CloseBtn};
+  // Tab passes over a button that cannot act here (First and Prior on the first record).
+  std::vector<QWidget*> expected;
+  for (QWidget* control : tabOrder) {
+    if (control->isEnabled()) {
+      expected.push_back(control);
+    }
+  }
+  EXPECT_GE(expected.size(), tabOrder.size() - 2);
   std::vector<QWidget*> visited;
   d.ContactCombo->setFocus();
-  for (std::size_t i = 0; i <= tabOrder.size(); ++i) {
+  for (std::size_t i = 0; i <= expected.size() - 1; ++i) {
     visited.push_back(QApplication::focusWidget());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
   }
-  std::vector<QWidget*> expected = tabOrder;
+  visited.push_back(QApplication::focusWidget());
   expected.push_back(d.ContactCombo);
   EXPECT_EQ(visited, expected);
 }

@@ -92,7 +92,7 @@ TEST(DBAccessNavigator, LaysOutItsNineControlsTouchingLeftToRight) {
     if (auto* button = qobject_cast<QAbstractButton*>(control)) {
       EXPECT_TRUE(button->text().isEmpty()) << c.Name;
       EXPECT_EQ(button->icon().pixmap(16, 16).size(), QSize(16, 16)) << c.Name;
-      EXPECT_EQ(button->focusPolicy(), Qt::NoFocus) << c.Name;
+      EXPECT_EQ(button->focusPolicy(), Qt::TabFocus) << c.Name;
     }
   }
   EXPECT_EQ(form.Bar->OfLabel()->text(), QStringLiteral(" of "));

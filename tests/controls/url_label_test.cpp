@@ -92,6 +92,19 @@ TEST(URLLabel, AClickRunsItsEventThenOpensTheLinkUnlessPassive) {
   EXPECT_EQ(requestsAtClick, (std::vector<std::size_t>{0, 0}));
 }
 
+TEST(URLLabel, TabReachesItAndEnterOrSpaceOpensIt) {
+  TURLLabel label;
+  label.SetURL(QStringLiteral("me@x.example"));
+  label.SetLabelType(TLabelType::Active);
+  EXPECT_EQ(label.focusPolicy(), Qt::TabFocus);
+  ShellRecorder shell;
+  QTest::keyClick(&label, Qt::Key_Return);
+  QTest::keyClick(&label, Qt::Key_Space);
+  QTest::keyClick(&label, Qt::Key_A);
+  ASSERT_EQ(shell.Requests().size(), 2u);
+  EXPECT_EQ(shell.Requests()[1].Target, QStringLiteral("mailto:me@x.example"));
+}
+
 TEST(URLLabel, AnAutoLabelOpensWhenTheDesktopHasAProgramForItsScheme) {
   testing::FakeDesktop desktop;
   desktop.AddEntry("mail.desktop",

@@ -405,11 +405,10 @@ std::vector<Visit> Visits() {
         {"menu item", "License Agreement"},
         {"menu item", "About Harwickdale Wrenly"}}},
       // The address book: Tab from the recipient lookup to the contacts button, Space. Tab goes
-      // round "Go to..." (a lookup, as above), the three names, the three numbers, the record
-      // number box (type a record's number and Enter: the first is 0, the last one less than the
-      // count; it stands for First, Prior, Next and Last) and Close (Alt+C). The navigator's
-      // picture buttons, New, Insert and Delete among them, take no focus: they are for the
-      // pointer.
+      // round "Go to..." (a lookup, as above), the three names, the three numbers, the
+      // navigator left to right (First, Prior, the record number box: type a record's number and
+      // Enter, the first is 0; Next, Last, New, Insert and Delete, each pressed with Space; a
+      // button that cannot act on this record is passed over) and Close (Alt+C).
       {"ContactsFrm",
        {"Tab", "space"},
        {"alt+c"},
@@ -452,7 +451,8 @@ std::vector<Visit> Visits() {
       // Message Editor Settings: F10, Right to Options, Down, Enter. Tab goes round the font list
       // (Alt+Down opens it, typing finds a family), the size's arrows (Up and Down), the size box
       // (Up and Down step it too), Apply (Alt+A), Close (Alt+C) and Restore Defaults (Alt+R).
-      // The colour buttons are left out of the order: they are for the pointer.
+      // Before Apply come the two colour buttons: Space opens a palette, the arrow keys choose a
+      // colour and Enter takes it, "Other..." included.
       {"Message Editor Settings",
        {"F10", "Right", "Down", "Return"},
        {"alt+c"},
@@ -466,7 +466,7 @@ std::vector<Visit> Visits() {
         {"push button", "Apply"},
         {"push button", "Close"}}},
       // The About box: F10, Right twice to About, Down, Enter. OK has the focus: Enter, Space or
-      // Escape closes it. The link to the maker's site takes no focus: it is for the pointer.
+      // Escape closes it. Tab goes on to the link to the maker's site, which Enter or Space opens.
       {"About HARWICKDALE-Wrenly",
        {"F10", "Right", "Right", "Down", "Return"},
        {"Return"},

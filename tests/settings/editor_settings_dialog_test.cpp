@@ -119,7 +119,7 @@ TEST_F(MsgSettingsFrm, PlacesEachControlWithItsCaptionAndItsTabOrder) {
     EXPECT_LE(label->geometry().right(), next) << caption;
   }
 
-  // Tab goes round these, from the font list; the colour buttons are for the pointer.
+  // Tab goes round these, from the font list, the colour buttons included.
   std::vector<QWidget*> order;
   QWidget* next = dialog.FontCombo;
   do {
@@ -129,7 +129,8 @@ TEST_F(MsgSettingsFrm, PlacesEachControlWithItsCaptionAndItsTabOrder) {
     } while ((next->focusPolicy() & Qt::TabFocus) == 0 || !dialog.isAncestorOf(next));
   } while (next != dialog.FontCombo && order.size() < 20);
   EXPECT_EQ(order, (std::vector<QWidget*>{dialog.FontCombo, dialog.UpDownBtn, dialog.FontSizeEdit,
-                                          dialog.ApplyBtn, dialog.CloseBtn, dialog.RestoreBtn}));
+                                          dialog.FontColorBtn, dialog.BkgBtn, dialog.ApplyBtn,
+                                          dialog.CloseBtn, dialog.RestoreBtn}));
   Show();
   EXPECT_EQ(QApplication::focusWidget(), dialog.FontCombo);
 }
