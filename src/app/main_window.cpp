@@ -288,6 +288,8 @@ void TMainFrm::FormActivate() {
       table->Open();
     }
   }
+  RefreshPlainAlphabet();
+  SetCharacterCounter();
 }
 
 void TMainFrm::FormClose() {
@@ -308,7 +310,18 @@ void TMainFrm::MessageMemoKeyUp(int Key) {
 }
 
 TPlainAlphabet TMainFrm::PlainAlphabet() const {
-  return PlainAlphabetOf(DefaultProviderName(Tables.DefGway));
+  return plainAlphabet_;
+}
+
+void TMainFrm::RefreshPlainAlphabet() {
+  // Finding the account moves the account table's cursor, so it is done when the provider may
+  // have changed, not at every key.
+  const std::string provider = DefaultProviderName(Tables.DefGway);
+  TProviderAccount account;
+  if (provider == kClickatell && Tables.GatewaysDS.State() == dsBrowse) {
+    account = LocateAccount(Tables.GatewaysDS, kClickatell);
+  }
+  plainAlphabet_ = PlainAlphabetOf(provider, account);
 }
 
 void TMainFrm::SetCharacterCounter() {
@@ -376,14 +389,12 @@ void TMainFrm::SendThroughDefaultProvider(const std::string& Number, const std::
   // Two tests, not a choice: a name can equal at most one key, and one that equals neither (a
   // lower-case one, say) sends nothing and says nothing. The number and the message go as they
   // are, blanks and line breaks included.
-  if (DefaultProviderName(Tables.DefGway) == kClickatell) {
-    const TProviderAccount account = LocateAccount(Tables.GatewaysDS, kClickatell);
-    AppendResponse(
-        ClickatellRequest(account.UserName, account.Password, account.ApiId, Number, Message));
-  }
-  if (DefaultProviderName(Tables.DefGway) == kKapow) {
-    const TProviderAccount account = LocateAccount(Tables.GatewaysDS, kKapow);
-    AppendResponse(KapowRequest(account.UserName, account.Password, Number, Message));
+  for (const std::string_view provider : {kClickatell, kKapow}) {
+    if (DefaultProviderName(Tables.DefGway) == provider) {
+      const TProviderAccount account = LocateAccount(Tables.GatewaysDS, provider);
+      plainAlphabet_ = PlainAlphabetOf(provider, account);
+      AppendResponse(SendThroughAccount(provider, account, Number, Message));
+    }
   }
 }
 
@@ -446,7 +457,8 @@ void TMainFrm::ExitMnuClick() {
 
 void TMainFrm::ProviderMnuClick() {
   ShowModal(dialogs_.SmsGwayFrm);
-  // Another provider may count the message in another encoding.
+  // Another provider or account may count the message in another encoding.
+  RefreshPlainAlphabet();
   SetCharacterCounter();
 }
 

@@ -153,6 +153,7 @@ class TMainFrm : public QMainWindow {
   void SetCharacterCounter();
   // Which characters the default provider sends without Unicode.
   TPlainAlphabet PlainAlphabet() const;
+  void RefreshPlainAlphabet();
   void MessageMemoRefused(const QString& Refused);
   void MessageMemoContextMenu(const QPoint& Position);
   void UsePlainCharacters();
@@ -168,6 +169,8 @@ class TMainFrm : public QMainWindow {
   QDialog* shownDialog_ = nullptr;
   // Which numbers NumberCombo offers after a post or a choice in ContactCombo.
   TRecipientNumbers recipientNumbers_{Tables.ContactsDS};
+  // The default account's plain alphabet, found when the provider may have changed.
+  TPlainAlphabet plainAlphabet_ = TPlainAlphabet::Gsm;
   // Whether the main window is the program's current form: a dialog of the program taking the
   // focus clears it, while a message box or another program does not. FormActivate runs when it
   // turns back on, so an error box that FormActivate raised does not make it run again.

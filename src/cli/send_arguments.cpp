@@ -41,8 +41,10 @@ TSendArguments ParseSendArguments(const std::vector<std::string>& Args) {
     if (arg == "--version") {
       return {.Version = true};
     }
-    if (arg == "--plain" || arg == "--count") {
-      bool& flag = arg == "--plain" ? parsed.Plain : parsed.Count;
+    if (arg == "--plain" || arg == "--count" || arg == "--balance") {
+      bool& flag = arg == "--plain"   ? parsed.Plain
+                   : arg == "--count" ? parsed.Count
+                                      : parsed.Balance;
       if (flag) {
         throw EUsageError("option " + arg + " is given twice");
       }
@@ -80,6 +82,12 @@ TSendArguments ParseSendArguments(const std::vector<std::string>& Args) {
       dirGiven = true;
     }
   }
+  if (parsed.Balance) {
+    if (parsed.To || parsed.Contact || parsed.Count || !messages.empty()) {
+      throw EUsageError("--balance takes no recipient and no message");
+    }
+    return parsed;
+  }
   if (parsed.To && parsed.Contact) {
     throw EUsageError("give either --to or --contact, not both");
   }
@@ -99,11 +107,14 @@ TSendArguments ParseSendArguments(const std::vector<std::string>& Args) {
 std::string SendUsage() {
   return R"(Usage: wrenly-send [--dir DIR] [--provider NAME] [--plain] (--to NUMBER | --contact "FULL NAME") [--] MESSAGE
        wrenly-send [--dir DIR] [--provider NAME] [--plain] --count [--] MESSAGE
+       wrenly-send [--dir DIR] [--provider NAME] --balance
 Send one SMS through the gateway account Wrenly uses, and print the gateway's reply. With
 MESSAGE "-" the message is read from standard input (UTF-8; the line breaks at its end are left
 out). One SMS holds 160 characters of the GSM alphabet (each of the extension characters
 € [ ] { } ~ ^ \ | and a line break count two), or 70 as soon as one character is outside it
 and the message goes as Unicode. Through Kapow a message must fit Windows-1252.
+A Clickatell account whose user name and password are empty and whose API ID holds an API key
+goes through Clickatell's current interface; one with user name and password, the legacy one.
 
   --dir DIR          where contacts.csv, gateways.csv and defgway.csv are (default: the current
                      directory); they are only read
@@ -115,6 +126,9 @@ and the message goes as Unicode. Through Kapow a message must fit Windows-1252.
                      the bullet with their plain forms first, so the message stays GSM-7
   --count            print ENCODING UNITS PARTS for the message (GSM-7 or UCS-2, the septets
                      or UTF-16 units, the SMS it is billed as) and send nothing
+  --balance          print what the account has left ("Credit: ..." or "Balance: ..."), and
+                     send nothing; exit 0 with the balance, 1 when the gateway refused, 3 with
+                     no reply
   --help             show this help and exit
   --version          show the version and exit
 

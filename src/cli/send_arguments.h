@@ -27,9 +27,10 @@ struct TSendArguments {
   std::optional<std::string> Provider;
   std::optional<std::string> To;
   std::optional<std::string> Contact;
-  std::string Message;  // "-": read it from standard input
-  bool Plain = false;   // --plain: typographic characters made plain before anything else
-  bool Count = false;   // --count: print what the message costs, and send nothing
+  std::string Message;   // "-": read it from standard input
+  bool Plain = false;    // --plain: typographic characters made plain before anything else
+  bool Count = false;    // --count: print what the message costs, and send nothing
+  bool Balance = false;  // --balance: print what the account has left, and send nothing
 };
 
 // The arguments after the program's name. With --help or --version anywhere before "--" the

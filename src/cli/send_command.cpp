@@ -188,6 +188,11 @@ TProviderAccount RequiredAccount(std::string_view Provider, const std::string& D
   if (account.Password.empty()) {
     missing.emplace_back("password");
   }
+  // An account of Clickatell's current interface is its key alone.
+  if (Provider == kClickatell &&
+      IsClickatellKeyAccount(account.UserName, account.Password, account.ApiId)) {
+    return account;
+  }
   // Only Clickatell's request carries an API ID.
   const bool needsApiId = Provider == kClickatell;
   if (needsApiId && account.ApiId.empty()) {
@@ -243,15 +248,64 @@ std::string WithoutPassword(std::string Reply, const std::string& Password) {
 }
 
 // --count: what the message costs through the account it would go through; nothing is sent.
+// Without the accounts' file the provider alone decides (a Clickatell account is taken for the
+// legacy interface's).
 int Count(const TSendArguments& Args, const std::string& Message, std::ostream& Out) {
   TWrenlyTables tables;
   const std::string_view provider = ChosenProvider(Args, tables.DefGway);
-  const TSmsCount count = CountSms(Message, PlainAlphabetOf(provider));
+  TProviderAccount account;
+  const std::string path = TablePath(Args.Dir, tables.GatewaysDS.FileName);
+  if (FileExists(path)) {
+    OpenForReading(tables.GatewaysDS, path);
+    account = LocateAccount(tables.GatewaysDS, provider);
+  }
+  const TSmsCount count = CountSms(Message, PlainAlphabetOf(provider, account));
   Out << EncodingName(count.Encoding) << ' ' << count.Units << ' ' << count.Parts << '\n';
   return EXIT_SUCCESS;
 }
 
+// The directory must hold Wrenly's files; run from cron, a script starts in the home directory,
+// not where Wrenly keeps them.
+void RequireTableDirectory(const TSendArguments& Args, const TWrenlyTables& Tables) {
+  std::error_code ignored;
+  if (!std::filesystem::is_directory(Args.Dir, ignored)) {
+    throw EInputError("there is no directory " + Quoted(Args.Dir));
+  }
+  if (!FileExists(TablePath(Args.Dir, Tables.DefGway.FileName)) &&
+      !FileExists(TablePath(Args.Dir, Tables.GatewaysDS.FileName)) &&
+      !FileExists(TablePath(Args.Dir, Tables.ContactsDS.FileName))) {
+    const std::string where =
+        Args.Dir == "." ? std::filesystem::current_path(ignored).string() : Args.Dir;
+    throw EInputError("none of Wrenly's files (defgway.csv, gateways.csv, contacts.csv) is in " +
+                      Quoted(where) + "; give --dir with the directory Wrenly runs in");
+  }
+}
+
+void SayNoReply(std::ostream& Err, std::string_view Host) {
+  Err << kProgram << ": no reply from " << Host
+      << " (no connection, a certificate that did not verify, or no answer in time)\n";
+}
+
+// --balance: what the account has left, one line on standard output.
+int Balance(const TSendArguments& Args, std::ostream& Out, std::ostream& Err) {
+  TWrenlyTables tables;
+  RequireTableDirectory(Args, tables);
+  const std::string_view provider = ChosenProvider(Args, tables.DefGway);
+  const TProviderAccount account = RequiredAccount(provider, Args.Dir, tables.GatewaysDS);
+  const std::string line = AccountBalance(provider, account);
+  if (line.empty()) {
+    SayNoReply(Err, AccountHost(provider, account));
+    return ssNoReply;
+  }
+  Out << TextFromOutside(line) << '\n';
+  Out.flush();
+  return IsBalance(line) ? ssAccepted : ssRefused;
+}
+
 int Send(const TSendArguments& Args, std::istream& In, std::ostream& Out, std::ostream& Err) {
+  if (Args.Balance) {
+    return Balance(Args, Out, Err);
+  }
   const std::string message =
       MessageText(Args.Message == "-" ? ReadInput(In) : Args.Message, Args.Plain);
   if (Args.Count) {
@@ -269,23 +323,11 @@ int Send(const TSendArguments& Args, std::istream& In, std::ostream& Out, std::o
       throw EInputError(error.what());
     }
   }
-  std::error_code ignored;
-  if (!std::filesystem::is_directory(Args.Dir, ignored)) {
-    throw EInputError("there is no directory " + Quoted(Args.Dir));
-  }
   TWrenlyTables tables;
-  // Run from cron, a script starts in the home directory, not where Wrenly keeps its files.
-  if (!FileExists(TablePath(Args.Dir, tables.DefGway.FileName)) &&
-      !FileExists(TablePath(Args.Dir, tables.GatewaysDS.FileName)) &&
-      !FileExists(TablePath(Args.Dir, tables.ContactsDS.FileName))) {
-    const std::string where =
-        Args.Dir == "." ? std::filesystem::current_path(ignored).string() : Args.Dir;
-    throw EInputError("none of Wrenly's files (defgway.csv, gateways.csv, contacts.csv) is in " +
-                      Quoted(where) + "; give --dir with the directory Wrenly runs in");
-  }
+  RequireTableDirectory(Args, tables);
   const std::string_view provider = ChosenProvider(Args, tables.DefGway);
   const TProviderAccount account = RequiredAccount(provider, Args.Dir, tables.GatewaysDS);
-  RequireOneSms(message, PlainAlphabetOf(provider));
+  RequireOneSms(message, PlainAlphabetOf(provider, account));
   if (Args.Contact) {
     try {
       number = NormalizeNumber(ContactNumber(*Args.Contact, Args.Dir, tables.ContactsDS));
@@ -296,17 +338,12 @@ int Send(const TSendArguments& Args, std::istream& In, std::ostream& Out, std::o
 
   std::string reply;
   try {
-    reply =
-        provider == kClickatell
-            ? ClickatellRequest(account.UserName, account.Password, account.ApiId, number, message)
-            : KapowRequest(account.UserName, account.Password, number, message);
+    reply = SendThroughAccount(provider, account, number, message);
   } catch (const std::invalid_argument& error) {
     throw EInputError(error.what());
   }
   if (reply.empty()) {
-    Err << kProgram << ": no reply from "
-        << (provider == kClickatell ? kClickatellHost : kKapowHost)
-        << " (no connection, a certificate that did not verify, or no answer in time)\n";
+    SayNoReply(Err, AccountHost(provider, account));
     return ssNoReply;
   }
   const std::string shown = TextFromOutside(WithoutPassword(reply, account.Password));

@@ -1,5 +1,9 @@
 #include "gateway/gateway.h"
 
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <cstdio>
 #include <functional>
 #include <stdexcept>
 
@@ -27,10 +31,11 @@ std::string HttpsUrl(std::string_view Host, std::string_view PathAndQuery) {
 
 // One GET, one read of at most kMaxReplyBytes. The session is opened before the URL is built,
 // and the handles close request first, then session, on every way out.
-std::string Perform(const std::function<std::string()>& BuildUrl) {
+std::string Perform(const std::function<std::string()>& BuildUrl,
+                    const std::vector<std::string>& Headers = {}) {
   InternetPtr internet = InternetOpen(std::string(kUserAgent));
   std::string url = BuildUrl();
-  RequestPtr request = InternetOpenUrl(internet.get(), url);
+  RequestPtr request = InternetOpenUrl(internet.get(), url, Headers);
   std::string reply(kMaxReplyBytes, '\0');
   reply.resize(InternetReadFile(request.get(), reply.data(), kMaxReplyBytes));
   return reply;
@@ -102,6 +107,175 @@ std::string ClickatellRequest(const std::string& UserName, const std::string& Pa
 std::string KapowRequest(const std::string& UserName, const std::string& Password,
                          const std::string& Mobile, const std::string& Text) {
   return Perform([&] { return KapowUrl(UserName, Password, Mobile, Text); });
+}
+
+namespace {
+
+// Text with every appearance of Secret (and of its form in a query) put out of sight: an error
+// page that echoes the request must not show the password or key.
+std::string Hidden(std::string Text, std::string_view Secret) {
+  if (Secret.empty()) {
+    return Text;
+  }
+  for (const std::string& form : {std::string(Secret), EncodeQueryValue(Secret)}) {
+    if (form.empty()) {
+      continue;
+    }
+    for (std::size_t at = Text.find(form); at != std::string::npos; at = Text.find(form, at)) {
+      Text.replace(at, form.size(), "***");
+      at += 3;
+    }
+  }
+  return Text;
+}
+
+// An errorCode as the platform writes it: a number or a string; empty for null or absent.
+std::string ErrorCode(const nlohmann::json& Object) {
+  const auto code = Object.find("errorCode");
+  if (code == Object.end() || code->is_null()) {
+    return {};
+  }
+  if (code->is_number_integer()) {
+    return std::to_string(code->get<long long>());
+  }
+  if (code->is_string()) {
+    return code->get<std::string>();
+  }
+  return code->dump();
+}
+
+std::string ErrorText(const nlohmann::json& Object) {
+  for (const char* name : {"error", "errorDescription"}) {
+    const auto text = Object.find(name);
+    if (text != Object.end() && text->is_string() && !text->get<std::string>().empty()) {
+      return text->get<std::string>();
+    }
+  }
+  return {};
+}
+
+// An answer of one line as it came, without the line break a server ends it with.
+std::string Trimmed(std::string Text) {
+  while (!Text.empty() && (Text.back() == '\n' || Text.back() == '\r' || Text.back() == ' ')) {
+    Text.pop_back();
+  }
+  return Text;
+}
+
+std::string JsonKeyHeader(std::string_view Key) {
+  return "Authorization: " + std::string(Key);
+}
+
+}  // namespace
+
+bool IsClickatellKeyAccount(std::string_view UserName, std::string_view Password,
+                            std::string_view ApiId) {
+  return UserName.empty() && Password.empty() && !ApiId.empty();
+}
+
+std::string ClickatellPlatformUrl(const std::string& Key, const std::string& ToNumber,
+                                  const std::string& Text) {
+  return HttpsUrl(kClickatellPlatformHost, "/messages/http/send?apiKey=" + EncodeQueryValue(Key) +
+                                               "&to=" + EncodeQueryValue(ToNumber) +
+                                               "&content=" + EncodeQueryValue(Text));
+}
+
+std::string ClickatellPlatformReplyLine(std::string_view Body, std::string_view Key) {
+  if (Body.empty()) {
+    return {};
+  }
+  const nlohmann::json reply = nlohmann::json::parse(Body, nullptr, false);
+  if (reply.is_object()) {
+    const auto messages = reply.find("messages");
+    if (messages != reply.end() && messages->is_array() && !messages->empty() &&
+        messages->front().is_object()) {
+      const nlohmann::json& message = messages->front();
+      const auto id = message.find("apiMessageId");
+      const auto accepted = message.find("accepted");
+      if (accepted != message.end() && accepted->is_boolean() && accepted->get<bool>() &&
+          id != message.end() && id->is_string() && !id->get<std::string>().empty()) {
+        return Hidden("ID: " + id->get<std::string>(), Key);
+      }
+      if (const std::string code = ErrorCode(message); !code.empty()) {
+        return Hidden("ERR: " + code + ", " + ErrorText(message), Key);
+      }
+    }
+    if (const std::string code = ErrorCode(reply); !code.empty()) {
+      return Hidden("ERR: " + code + ", " + ErrorText(reply), Key);
+    }
+  }
+  return Hidden(std::string(Body), Key);
+}
+
+std::string ClickatellPlatformRequest(const std::string& Key, const std::string& ToNumber,
+                                      const std::string& Text) {
+  const std::string body = Perform([&] { return ClickatellPlatformUrl(Key, ToNumber, Text); },
+                                   {"Accept: application/json"});
+  return ClickatellPlatformReplyLine(body, Key);
+}
+
+std::string ClickatellBalanceUrl(const std::string& UserName, const std::string& Password,
+                                 const std::string& ApiId) {
+  return HttpsUrl(kClickatellHost, "/http/getbalance?user=" + EncodeQueryValue(UserName) +
+                                       "&password=" + EncodeQueryValue(Password) +
+                                       "&api_id=" + EncodeQueryValue(ApiId));
+}
+
+std::string KapowBalanceUrl(const std::string& UserName, const std::string& Password) {
+  return HttpsUrl(kKapowHost, "/scripts/chk_credit.php?username=" + EncodeQueryValue(UserName) +
+                                  "&password=" + EncodeQueryValue(Password));
+}
+
+std::string ClickatellBalance(const std::string& UserName, const std::string& Password,
+                              const std::string& ApiId) {
+  const std::string body = Perform([&] { return ClickatellBalanceUrl(UserName, Password, ApiId); });
+  return Hidden(Hidden(Trimmed(body), Password), ApiId);
+}
+
+std::string ClickatellPlatformBalanceLine(std::string_view Body, std::string_view Key) {
+  if (Body.empty()) {
+    return {};
+  }
+  const nlohmann::json reply = nlohmann::json::parse(Body, nullptr, false);
+  if (reply.is_object()) {
+    const auto balance = reply.find("balance");
+    if (balance != reply.end() && balance->is_number()) {
+      char amount[64];
+      std::snprintf(amount, sizeof amount, "%.2f", balance->get<double>());
+      std::string line = std::string("Balance: ") + amount;
+      const auto currency = reply.find("currency");
+      if (currency != reply.end() && currency->is_string()) {
+        line += " " + currency->get<std::string>();
+      }
+      return Hidden(line, Key);
+    }
+    if (const std::string code = ErrorCode(reply); !code.empty()) {
+      return Hidden("ERR: " + code + ", " + ErrorText(reply), Key);
+    }
+  }
+  return Hidden(Trimmed(std::string(Body)), Key);
+}
+
+std::string ClickatellPlatformBalance(const std::string& Key) {
+  const std::string body =
+      Perform([] { return HttpsUrl(kClickatellPlatformHost, "/public-client/balance"); },
+              {"Accept: application/json", JsonKeyHeader(Key)});
+  return ClickatellPlatformBalanceLine(body, Key);
+}
+
+std::string KapowBalanceLine(std::string_view Body, std::string_view Password) {
+  const std::string answer = Trimmed(std::string(Body));
+  const bool number =
+      !answer.empty() && answer.find_first_not_of("0123456789.") == std::string::npos;
+  return Hidden(number ? "Credit: " + answer : answer, Password);
+}
+
+std::string KapowBalance(const std::string& UserName, const std::string& Password) {
+  return KapowBalanceLine(Perform([&] { return KapowBalanceUrl(UserName, Password); }), Password);
+}
+
+bool IsBalance(std::string_view Line) {
+  return Line.starts_with("Credit: ") || Line.starts_with("Balance: ");
 }
 
 }  // namespace wrenly

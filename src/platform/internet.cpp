@@ -24,6 +24,8 @@ struct TCurlLibrary {
   CURLcode (*EasyPerform)(CURL*);
   CURLcode (*EasyGetinfo)(CURL*, CURLINFO, ...);
   void (*EasyCleanup)(CURL*);
+  curl_slist* (*SlistAppend)(curl_slist*, const char*);
+  void (*SlistFreeAll)(curl_slist*);
 };
 
 // The library we are built against (its ABI is that of soname 4).
@@ -51,7 +53,9 @@ const TCurlLibrary& CurlLibrary() {
         !Bind(handle, "curl_easy_setopt", loaded.EasySetopt) ||
         !Bind(handle, "curl_easy_perform", loaded.EasyPerform) ||
         !Bind(handle, "curl_easy_getinfo", loaded.EasyGetinfo) ||
-        !Bind(handle, "curl_easy_cleanup", loaded.EasyCleanup)) {
+        !Bind(handle, "curl_easy_cleanup", loaded.EasyCleanup) ||
+        !Bind(handle, "curl_slist_append", loaded.SlistAppend) ||
+        !Bind(handle, "curl_slist_free_all", loaded.SlistFreeAll)) {
       throw std::runtime_error(std::string("The internet library ") + kCurlLibraryName +
                                " lacks a function it must have");
     }
@@ -177,21 +181,30 @@ std::size_t CollectBody(char* data, std::size_t size, std::size_t count, void* u
 
 }  // namespace
 
-RequestPtr InternetOpenUrl(InternetHandle* Internet, const std::string& Url) {
+RequestPtr InternetOpenUrl(InternetHandle* Internet, const std::string& Url,
+                           const std::vector<std::string>& Headers) {
   if (Internet == nullptr) {
     return nullptr;
   }
   CURL* curl = Internet->Curl();
   RequestPtr request(new RequestHandle);
   std::string url = EscapeUrlForTransport(Url);
+  const TCurlLibrary& library = CurlLibrary();
+  curl_slist* headers = nullptr;
+  for (const std::string& header : Headers) {
+    headers = library.SlistAppend(headers, header.c_str());
+  }
   SetOption(curl, CURLOPT_URL, url.c_str());
   SetOption(curl, CURLOPT_HTTPGET, 1L);
+  SetOption(curl, CURLOPT_HTTPHEADER, headers);
   SetOption(curl, CURLOPT_WRITEFUNCTION, &CollectBody);
   SetOption(curl, CURLOPT_WRITEDATA, static_cast<void*>(request.get()));
-  CURLcode result = CurlLibrary().EasyPerform(curl);
-  // The URL carries the password; do not leave it in the session.
+  CURLcode result = library.EasyPerform(curl);
+  // The URL and the headers carry the password or key; do not leave them in the session.
   SetOption(curl, CURLOPT_URL, static_cast<const char*>(nullptr));
+  SetOption(curl, CURLOPT_HTTPHEADER, static_cast<curl_slist*>(nullptr));
   SetOption(curl, CURLOPT_WRITEDATA, static_cast<void*>(nullptr));
+  library.SlistFreeAll(headers);
   if (result == CURLE_OK || (result == CURLE_WRITE_ERROR && request->Truncated)) {
     return request;
   }

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The internet client: one synchronous HTTPS GET at a time on the caller's thread, in four
 // operations (open a session, open a URL, read its body once, close). Failures never raise:
@@ -53,8 +54,10 @@ InternetPtr InternetOpen(const std::string& Agent);
 // Sends one GET of Url and waits for the response; null when there is no session or no response
 // arrived (not https, no connection, unknown host, refused, timed out, unusable proxy, a
 // certificate that does not verify). Redirects are followed to https only. The HTTP status is
-// not judged: an error page is a response like any.
-RequestPtr InternetOpenUrl(InternetHandle* Internet, const std::string& Url);
+// not judged: an error page is a response like any. Headers ("Name: value") are sent with the
+// request only.
+RequestPtr InternetOpenUrl(InternetHandle* Internet, const std::string& Url,
+                           const std::vector<std::string>& Headers = {});
 
 // Copies up to Size bytes of the response body into Buffer and returns how many; 0 for a null
 // handle or a response whose body could not be received.

@@ -31,9 +31,21 @@ struct TProviderAccount {
 // its password must not go to this provider's host.
 TProviderAccount LocateAccount(TDataSet& GatewaysDS, std::string_view Provider);
 
-// Which characters a provider's account sends without Unicode: Clickatell's interface takes its
-// plain text as ISO-8859-1, so only what both that and the GSM alphabet hold; any other provider
-// (Kapow, or none) the GSM alphabet.
-TPlainAlphabet PlainAlphabetOf(std::string_view Provider);
+// Which characters a provider's account sends without Unicode: Clickatell's legacy interface
+// takes its plain text as ISO-8859-1, so only what both that and the GSM alphabet hold; its
+// current interface (a key-only account), Kapow, or no provider the GSM alphabet.
+TPlainAlphabet PlainAlphabetOf(std::string_view Provider, const TProviderAccount& Account);
+
+// Sends Message to Number through Provider's account, by the interface the account is for, and
+// gives the one response line; empty when no reply came. A message the provider cannot carry
+// raises std::invalid_argument before anything is sent. Nothing for a provider that is neither.
+std::string SendThroughAccount(std::string_view Provider, const TProviderAccount& Account,
+                               const std::string& Number, const std::string& Message);
+
+// What the account has left, as one line (gateway.h); empty when no reply came.
+std::string AccountBalance(std::string_view Provider, const TProviderAccount& Account);
+
+// The host the account's requests go to, for messages about a reply that never came.
+std::string_view AccountHost(std::string_view Provider, const TProviderAccount& Account);
 
 }  // namespace wrenly

@@ -15,10 +15,14 @@
 
 #include "controls/db_combo_box.h"
 #include "controls/db_edit.h"
+#include "gateway/gateway.h"
 #include "platform/application.h"
+#include "platform/file_text.h"
 #include "platform/form_style.h"
+#include "platform/hourglass.h"
 #include "platform/message_box.h"
 #include "platform/program_path.h"
+#include "platform/qt_text.h"
 #include "platform/shell.h"
 #include "providers/provider_account.h"
 #include "table/wrenly_tables.h"
@@ -159,6 +163,14 @@ void TSmsGwayFrm::CreateControls() {
   CApiIDLbl->setBuddy(CApiIdEdit);
   NeaAccountCLKBtn = PlaceSignUpButton(ClickatellPage, "NeaAccountCLKBtn",
                                        QStringLiteral("Create Clickatell Account"));
+  // Accounts opened today have an API key and no user name: they use the current interface.
+  CKindLbl = Place(new QLabel(ClickatellPage), "CKindLbl", {8, 86, 236, 28});
+  CKindLbl->setWordWrap(true);
+  CKindLbl->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  CKindLbl->setText(QStringLiteral(
+      "An account with an API key: leave User Name and Password empty, key in API ID."));
+  CBalanceBtn = Place(new QPushButton(QStringLiteral("&Balance"), ClickatellPage), "CBalanceBtn",
+                      {248, 88, 75, 25});
 
   KapowPage = addPage("KapowPage", QStringLiteral("KAPOW"));
   KUserNameLbl = PlaceFieldLabel(KapowPage, "KUserNameLbl", QStringLiteral("User Name:"), {8, 16});
@@ -170,6 +182,12 @@ void TSmsGwayFrm::CreateControls() {
   KPasswordLbl->setBuddy(KPasswordEdit);
   NewAccountKapBtn =
       PlaceSignUpButton(KapowPage, "NewAccountKapBtn", QStringLiteral("Create  Kapow Account"));
+  KBalanceBtn = Place(new QPushButton(QStringLiteral("Bala&nce"), KapowPage), "KBalanceBtn",
+                      {248, 88, 75, 25});
+  for (QPushButton* button : {CBalanceBtn, KBalanceBtn}) {
+    button->setAutoDefault(false);
+    button->setAccessibleDescription(QStringLiteral("Ask the gateway what the account has left"));
+  }
 
   // It only holds OK and draws nothing: a plain widget, which screen readers pass over as they
   // would not a frame.
@@ -181,8 +199,8 @@ void TSmsGwayFrm::CreateControls() {
 
   QWidget* previous = GWayPageCtrl;
   for (QWidget* next : std::initializer_list<QWidget*>{
-           DefProvideCombo, CUserNameEdit, CPasswordEdit, CApiIdEdit, NeaAccountCLKBtn,
-           KUserNameEdit, KPasswordEdit, NewAccountKapBtn, OKBtn}) {
+           DefProvideCombo, CUserNameEdit, CPasswordEdit, CApiIdEdit, NeaAccountCLKBtn, CBalanceBtn,
+           KUserNameEdit, KPasswordEdit, NewAccountKapBtn, KBalanceBtn, OKBtn}) {
     setTabOrder(previous, next);
     previous = next;
   }
@@ -194,6 +212,8 @@ void TSmsGwayFrm::CreateControls() {
   });
   Connect(NeaAccountCLKBtn, &QPushButton::clicked, this, &TSmsGwayFrm::NeaAccountCLKBtnClick);
   Connect(NewAccountKapBtn, &QPushButton::clicked, this, &TSmsGwayFrm::NewAccountKapBtnClick);
+  Connect(CBalanceBtn, &QPushButton::clicked, this, [this] { BalanceBtnClick(kClickatell); });
+  Connect(KBalanceBtn, &QPushButton::clicked, this, [this] { BalanceBtnClick(kKapow); });
   Connect(OKBtn, &QPushButton::clicked, this, [this] { accept(); });
 }
 
@@ -315,6 +335,25 @@ void TSmsGwayFrm::NeaAccountCLKBtnClick() {
 
 void TSmsGwayFrm::NewAccountKapBtnClick() {
   OpenSignUpPage(kKapowSignUpUrl);
+}
+
+void TSmsGwayFrm::BalanceBtnClick(std::string_view Provider) {
+  // The page shows the provider's account, as typed so far: that is what is asked about.
+  TDataSet& gateways = tables_.GatewaysDS;
+  const TProviderAccount account = {gateways.FieldByName("USERNAME").AsString(),
+                                    gateways.FieldByName("PASSWORD").AsString(),
+                                    gateways.FieldByName("APIID").AsString()};
+  std::string line;
+  {
+    ScopedHourglass hourglass;
+    line = AccountBalance(Provider, account);
+  }
+  const QString text = line.empty() ? QStringLiteral("No reply from ") +
+                                          ToQString(std::string(AccountHost(Provider, account))) +
+                                          QStringLiteral(": no connection, or no answer in time.")
+                                    : ToQString(TextFromOutside(line));
+  MessageBox(this, QFile::decodeName(QByteArray::fromStdString(ApplicationTitle())), text,
+             IsBalance(line) ? QMessageBox::Information : QMessageBox::Warning, QMessageBox::Ok);
 }
 
 }  // namespace wrenly

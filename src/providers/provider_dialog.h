@@ -48,12 +48,15 @@ class TSmsGwayFrm : public QDialog {
   TDBEdit* CPasswordEdit;
   TDBEdit* CApiIdEdit;
   QPushButton* NeaAccountCLKBtn;
+  QLabel* CKindLbl;
+  QPushButton* CBalanceBtn;
   QWidget* KapowPage;
   QLabel* KUserNameLbl;
   QLabel* KPasswordLbl;
   TDBEdit* KUserNameEdit;
   TDBEdit* KPasswordEdit;
   QPushButton* NewAccountKapBtn;
+  QPushButton* KBalanceBtn;
   QWidget* BottomPanel;
   QPushButton* OKBtn;
 
@@ -67,6 +70,8 @@ class TSmsGwayFrm : public QDialog {
   void FormClose();
   void NeaAccountCLKBtnClick();
   void NewAccountKapBtnClick();
+  // Shows in a box what the account on the page has left, or that no reply came.
+  void BalanceBtnClick(std::string_view Provider);
 
   // Runs FormClose, then closes: every way of closing a dialog ends here.
   void done(int Result) override;

@@ -215,6 +215,17 @@ INSTANTIATE_TEST_SUITE_P(
                                    "&unicode=1&text=01410075006B00610073007A003A00200035"
                                    "002020AC00202019"},
                  "\r\n" + kReply},
+        // A key-only account goes through the current interface; its JSON reply is not what the
+        // loopback gateway answers here, so the reply shows as it came.
+        SendCase{"ClickatellKeyAccount",
+                 kDefaultClickatell,
+                 kGatewaysHeader + "CLICKATELL,,,,,k3y\r\n",
+                 kNumber,
+                 QStringLiteral(u"Łukasz"),
+                 {},
+                 {"https://platform.clickatell.com/messages/http/send?apiKey=k3y&to=07700900123"
+                  "&content=%C5%81ukasz"},
+                 "\r\n" + kReply},
         SendCase{"KapowRefusesWhatItCannotCarry",
                  kDefaultKapow,
                  kBothRows,

@@ -278,6 +278,108 @@ TEST_F(WrenlySend, NoReplyIsStatusThreeWithOneLineAndNothingOnStandardOutput) {
   }
 }
 
+// An account of Clickatell's current interface, the key alone: sent through the platform, its
+// JSON reply printed as the legacy line, the exit status by the same rule; the key never shown.
+TEST_F(WrenlySend, AKeyOnlyClickatellAccountSendsThroughThePlatform) {
+  dir.Write("gateways.csv",
+            "GATEWAY,USERNAME,PASSWORD,RECIPIENT,ORIGINATOR,APIID\r\nCLICKATELL,,,,,k3yS3cret\r\n");
+  const struct {
+    std::string Body;
+    int Status;
+    std::string Out;
+  } cases[] = {
+      {R"({"messages":[{"apiMessageId":"9f0e","accepted":true}]})", ssAccepted, "ID: 9f0e\n"},
+      {R"({"messages":[],"errorCode":108,"error":"Invalid or missing api_id"})", ssRefused,
+       "ERR: 108, Invalid or missing api_id\n"},
+      {"<html>key k3yS3cret refused</html>", ssRefused, "<html>key *** refused</html>\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Body);
+    gateway.QueueReply({.Body = c.Body});
+    const TRun run = Run({"--to", "+44 7700 900123", "Dzień dobry"});
+    EXPECT_EQ(run.Status, c.Status) << run.Err;
+    EXPECT_EQ(run.Out, c.Out);
+    EXPECT_EQ(run.Err, "");
+  }
+  const std::vector<testing::RecordedRequest> requests = gateway.Requests();
+  ASSERT_EQ(requests.size(), 3u);
+  EXPECT_EQ(requests[0].Url(),
+            "https://platform.clickatell.com/messages/http/send?apiKey=k3yS3cret"
+            "&to=447700900123&content=Dzie%C5%84+dobry");
+  // The platform picks the encoding itself: the GSM alphabet decides what a message costs.
+  EXPECT_EQ(Run({"--count", "5 €"}).Out, "GSM-7 4 1\n");
+}
+
+TEST_F(WrenlySend, TellsTheBalanceOfEachKindOfAccount) {
+  const struct {
+    const char* Name;
+    std::string Gateways;  // empty: the fixture's accounts
+    std::vector<std::string> Args;
+    std::string Body;
+    int Status;
+    std::string Out;
+    std::string Url;
+  } cases[] = {
+      {"ClickatellLegacy",
+       "",
+       {"--balance"},
+       "Credit: 12.50\n",
+       ssAccepted,
+       "Credit: 12.50\n",
+       "https://api.clickatell.com/http/getbalance?user=cuser&password=c+pass%231&api_id=3456"},
+      {"ClickatellRefused",
+       "",
+       {"--balance"},
+       "ERR: 001, Authentication failed",
+       ssRefused,
+       "ERR: 001, Authentication failed\n",
+       "https://api.clickatell.com/http/getbalance?user=cuser&password=c+pass%231&api_id=3456"},
+      {"Kapow",
+       "",
+       {"--provider", "KAPOW", "--balance"},
+       "148",
+       ssAccepted,
+       "Credit: 148\n",
+       "https://www.kapow.co.uk/scripts/chk_credit.php?username=kuser&password=k+pass%262"},
+      {"KapowRefused",
+       "",
+       {"--balance", "--provider=KAPOW"},
+       "USERPASS",
+       ssRefused,
+       "USERPASS\n",
+       "https://www.kapow.co.uk/scripts/chk_credit.php?username=kuser&password=k+pass%262"},
+      {"ClickatellKey",
+       "GATEWAY,USERNAME,PASSWORD,RECIPIENT,ORIGINATOR,APIID\r\nCLICKATELL,,,,,k3yS3cret\r\n",
+       {"--balance"},
+       R"({"balance":1267.92865,"currency":"ZAR"})",
+       ssAccepted,
+       "Balance: 1267.93 ZAR\n",
+       "https://platform.clickatell.com/public-client/balance"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    dir.Write("gateways.csv", c.Gateways.empty() ? kGateways : c.Gateways);
+    gateway.QueueReply({.Body = c.Body});
+    const TRun run = Run(c.Args);
+    EXPECT_EQ(run.Status, c.Status) << run.Err;
+    EXPECT_EQ(run.Out, c.Out);
+    EXPECT_EQ(run.Err, "");
+    ASSERT_FALSE(gateway.Requests().empty());
+    EXPECT_EQ(gateway.Requests().back().Url(), c.Url);
+  }
+  EXPECT_EQ(gateway.Requests().back().Header("Authorization"), "k3yS3cret");
+
+  const TRun misused = Run({"--balance", "--to", "1"});
+  EXPECT_EQ(misused.Status, ssInputError);
+  ShortTimeouts shortTimeouts;
+  gateway.QueueReply({.NeverAnswer = true});
+  const TRun silent = Run({"--balance"});
+  EXPECT_EQ(silent.Status, ssNoReply);
+  EXPECT_EQ(silent.Out, "");
+  EXPECT_NE(silent.Err.find("no reply from platform.clickatell.com"), std::string::npos)
+      << silent.Err;
+}
+
 struct InputErrorCase {
   const char* Name;
   std::map<std::string, std::optional<std::string>> Files;  // none: removed

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <csignal>
@@ -443,6 +444,44 @@ TEST_F(RealProgram, APolishContactAndAUnicodeMessageGoThroughAsTyped) {
   EXPECT_EQ(dir.Read("contacts.csv"),
             "FIRSTNAME,MIDDLENAME,LASTNAME,FULLNAME,MOBILE1,MOBILE2,MOBILE3\r\n"
             "Łukasz,,Żółć,Łukasz Żółć,+48 600 700 800,,\r\n");
+}
+
+// A Clickatell account opened today is its API key alone: entered in Provider Setup with user
+// name and password left empty, its Balance asks the current interface, and Send goes there.
+TEST_F(RealProgram, AKeyOnlyClickatellAccountShowsItsBalanceAndSends) {
+  TempDir dir;
+  LoopbackGateway gateway;
+  gateway.QueueReply({.Body = R"({"balance":1267.92865,"currency":"ZAR"})"});
+  gateway.QueueReply({.Body = R"({"messages":[{"apiMessageId":"c0ffee","accepted":true}]})"});
+  ChildProcess wrenly(ProgramIn(dir, gateway));
+  const std::string mainWindow = FocusWindow("^HARWICKDALE-Wrenly$");
+  ASSERT_FALSE(mainWindow.empty()) << "the main window did not appear";
+  ASSERT_TRUE(OpenProviderSetup(mainWindow)) << "Provider Setup did not open";
+  // CLICKATELL; past User Name and Password to API ID; past the sign-up button to Balance.
+  Xdotool({"key", "--delay", "100", "Tab", "c", "Tab", "Tab"});
+  Xdotool({"type", "--delay", "30", "k3yS3cret"});
+  Xdotool({"key", "--delay", "100", "Tab", "Tab", "space"});
+  ASSERT_TRUE(gateway.WaitForRequests(1, kWait)) << "the balance was not asked for";
+  EXPECT_EQ(gateway.Requests()[0].Url(), "https://platform.clickatell.com/public-client/balance");
+  EXPECT_EQ(gateway.Requests()[0].Header("Authorization"), "k3yS3cret");
+  // The box that shows the balance bears the program's title.
+  ASSERT_FALSE(FocusWindow("^Wrenly$").empty()) << "no box showed the balance";
+  Xdotool({"key", "Return"});  // the box's OK
+  ASSERT_FALSE(FocusWindow("^SMS Service Providers$").empty());
+  Xdotool({"key", "Return"});  // OK
+  ASSERT_TRUE(WaitClosed("^SMS Service Providers$"));
+
+  ASSERT_FALSE(FocusWindow("^HARWICKDALE-Wrenly$").empty());
+  TypeAndSend("+44 7700 900123", "Cześć ł");
+  ASSERT_TRUE(gateway.WaitForRequests(2, kWait)) << "no message was sent";
+  EXPECT_EQ(gateway.Requests()[1].Url(),
+            "https://platform.clickatell.com/messages/http/send?apiKey=k3yS3cret"
+            "&to=447700900123&content=Cze%C5%9B%C4%87+%C5%82");
+  EXPECT_EQ(gateway.Requests()[1].Header("Accept"), "application/json");
+  ExitFromSend(wrenly);
+  EXPECT_EQ(dir.Read("gateways.csv"),
+            "GATEWAY,USERNAME,PASSWORD,RECIPIENT,ORIGINATOR,APIID\r\nKAPOW,,,,,\r\n"
+            "CLICKATELL,,,,,k3yS3cret\r\n");
 }
 
 // A second start on the same files, here reached through a symbolic link, hands over to the

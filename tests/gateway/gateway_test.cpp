@@ -108,6 +108,108 @@ TEST_F(GatewayRequest, ReplyIsCutTo1024Bytes) {
   EXPECT_EQ(KapowRequest("u", "p", "1", "m"), std::string(1024, 'r'));
 }
 
+// An account of Clickatell's current interface: the key goes in the query, every value encoded,
+// the text as UTF-8, and the reply asked for as JSON.
+TEST_F(GatewayRequest, AKeyAccountSendsThroughThePlatformInterface) {
+  gateway.SetReply({.Body = R"({"messages":[{"apiMessageId":"1d1c","accepted":true,)"
+                            R"("to":"447700900123","errorCode":null,"error":null}],)"
+                            R"("errorCode":null,"error":null})"});
+  EXPECT_EQ(ClickatellPlatformRequest("k3y&=1", "447700900123", "Cześć 5 €"), "ID: 1d1c");
+  const testing::RecordedRequest& request = OnlyRequestTo("platform.clickatell.com");
+  EXPECT_EQ(request.RequestLine,
+            "GET /messages/http/send?apiKey=k3y%26%3D1&to=447700900123"
+            "&content=Cze%C5%9B%C4%87+5+%E2%82%AC HTTP/1.1");
+  EXPECT_EQ(request.Header("Accept"), "application/json");
+  EXPECT_TRUE(IsClickatellKeyAccount("", "", "k3y"));
+  EXPECT_FALSE(IsClickatellKeyAccount("user", "", "k3y"));
+  EXPECT_FALSE(IsClickatellKeyAccount("", "", ""));
+}
+
+// Each kind of answer of the platform becomes the one line users of the legacy interface read.
+TEST(ClickatellPlatformReply, IsOneLineInTheLegacyForm) {
+  const struct {
+    const char* Name;
+    std::string Body;
+    std::string Line;
+  } cases[] = {
+      {"Accepted", R"({"messages":[{"apiMessageId":"ab12","accepted":true}],"errorCode":null})",
+       "ID: ab12"},
+      {"RefusedMessage",
+       R"({"messages":[{"apiMessageId":"","accepted":false,"errorCode":105,)"
+       R"("error":"Invalid destination address"}],"errorCode":null,"error":null})",
+       "ERR: 105, Invalid destination address"},
+      {"RefusedRequest",
+       R"({"messages":[],"errorCode":108,"error":"Invalid or missing api_id",)"
+       R"("errorDescription":"Invalid or missing integration API Key"})",
+       "ERR: 108, Invalid or missing api_id"},
+      {"UnauthorisedWithOnlyADescription",
+       R"({"errorCode":"1","error":null,"errorDescription":"Invalid or missing Integration API Key"})",
+       "ERR: 1, Invalid or missing Integration API Key"},
+      {"HtmlErrorPage", "<html><body>502 Bad Gateway</body></html>\r\n",
+       "<html><body>502 Bad Gateway</body></html>\r\n"},
+      {"InvalidJson", R"({"messages":[{"apiMessageId":)", R"({"messages":[{"apiMessageId":)"},
+      {"JsonOfAnotherShape", R"([1,2,3])", R"([1,2,3])"},
+      {"Empty", "", ""},
+      {"KeyEchoed", R"(<p>Unknown key s3cr3tKey</p>)", R"(<p>Unknown key ***</p>)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    EXPECT_EQ(ClickatellPlatformReplyLine(c.Body, "s3cr3tKey"), c.Line);
+  }
+}
+
+TEST_F(GatewayRequest, APlatformReplyOver1024BytesIsTheBodyAsCut) {
+  gateway.SetReply({.Status = 500, .Body = std::string(2000, 'x')});
+  EXPECT_EQ(ClickatellPlatformRequest("k", "1", "m"), std::string(1024, 'x'));
+}
+
+TEST_F(GatewayRequest, APlatformRefusalWithStatus401IsItsErrorLine) {
+  gateway.SetReply({.Status = 401,
+                    .Body = R"({"messages":[],"errorCode":1,"error":"Invalid or missing )"
+                            R"(Integration API Key"})"});
+  EXPECT_EQ(ClickatellPlatformRequest("k", "1", "m"),
+            "ERR: 1, Invalid or missing Integration API Key");
+}
+
+// The balance of each kind of account: the request it makes and the line it shows, which never
+// holds the password or the key.
+TEST_F(GatewayRequest, TheBalanceOfEachKindOfAccount) {
+  gateway.SetReply({.Body = "Credit: 123.00\n"});
+  EXPECT_EQ(ClickatellBalance("me", "p&w", "3456"), "Credit: 123.00");
+  EXPECT_EQ(OnlyRequestTo("api.clickatell.com").RequestLine,
+            "GET /http/getbalance?user=me&password=p%26w&api_id=3456 HTTP/1.1");
+
+  gateway.SetReply({.Body = R"({"balance": 1267.92865, "currency": "ZAR"})"});
+  EXPECT_EQ(ClickatellPlatformBalance("s3cr3tKey"), "Balance: 1267.93 ZAR");
+  const testing::RecordedRequest platform = gateway.Requests().back();
+  EXPECT_EQ(platform.Tunnel, "platform.clickatell.com:443");
+  EXPECT_EQ(platform.RequestLine, "GET /public-client/balance HTTP/1.1");
+  EXPECT_EQ(platform.Header("Authorization"), "s3cr3tKey");
+
+  gateway.SetReply({.Body = "148\n"});
+  EXPECT_EQ(KapowBalance("ku", "kp"), "Credit: 148");
+  EXPECT_EQ(gateway.Requests().back().RequestLine,
+            "GET /scripts/chk_credit.php?username=ku&password=kp HTTP/1.1");
+
+  const struct {
+    std::string Line;
+    bool Balance;
+  } shown[] = {
+      {KapowBalanceLine("USERPASS", "kp"), false},
+      {ClickatellPlatformBalanceLine(R"({"errorCode":1,"error":"Bad key s3cr3tKey"})", "s3cr3tKey"),
+       false},
+      {KapowBalanceLine("ERROR kp wrong", "kp"), false},
+  };
+  EXPECT_EQ(shown[0].Line, "USERPASS");
+  EXPECT_EQ(shown[1].Line, "ERR: 1, Bad key ***");
+  EXPECT_EQ(shown[2].Line, "ERROR *** wrong");
+  for (const auto& s : shown) {
+    EXPECT_EQ(IsBalance(s.Line), s.Balance) << s.Line;
+  }
+  gateway.SetReply({.Body = "ERR: 001, Authentication failed pw=p%26w\n"});
+  EXPECT_EQ(ClickatellBalance("me", "p&w", "3456"), "ERR: 001, Authentication failed pw=***");
+}
+
 // Whom the client trusts: the test authority (through CURL_CA_BUNDLE), the system's store alone,
 // or a bundle file that is not there.
 enum class Trust { TestAuthority, SystemStore, MissingBundle };

@@ -21,6 +21,7 @@
 #include "app/main_window.h"
 #include "controls/db_combo_box.h"
 #include "controls/db_edit.h"
+#include "loopback_gateway.h"
 #include "platform/application.h"
 #include "platform/message_box.h"
 #include "platform/shell.h"
@@ -542,6 +543,46 @@ TEST(SmsGwayFrmSignUp, HandsTheProvidersPageToTheShellAndSaysWhenNoBrowserStarts
   }
   EXPECT_EQ(setup.MainFrm.Tables.GatewaysDS.State(), dsBrowse);
   EXPECT_TRUE(d.isVisible());
+}
+
+}  // namespace
+}  // namespace wrenly
+
+namespace wrenly {
+namespace {
+
+// The Balance button asks the gateway about the account on its page, as typed there, and shows
+// the one line it answers; the hourglass shows while it waits.
+TEST(SmsGwayFrmBalance, ShowsWhatEachPagesAccountHasLeft) {
+  testing::LoopbackGateway gateway;
+  testing::ScopedProxy proxy{gateway.Url()};
+  ProviderSetup setup(kKapowDefault, kGatewaysHeader +
+                                         "KAPOW,kuser,kpass,,,\r\n"
+                                         "CLICKATELL,,,,,k3yS3cret\r\n");
+  setup.Show();
+  MessageBoxRecorder boxes;
+  bool waitedUnderHourglass = false;
+  gateway.QueueReply({.Body = R"({"balance":3.5,"currency":"EUR"})", .OnArrival = [&] {
+                        waitedUnderHourglass = QApplication::overrideCursor() != nullptr;
+                      }});
+  setup.ClickTab(TSmsGwayFrm::kClickatellPage);
+  QTest::mouseClick(setup.Dialog.CBalanceBtn, Qt::LeftButton);
+  gateway.QueueReply({.Body = "USERPASS"});
+  setup.ClickTab(TSmsGwayFrm::kKapowPage);
+  QTest::mouseClick(setup.Dialog.KBalanceBtn, Qt::LeftButton);
+
+  ASSERT_EQ(boxes.Boxes().size(), 2u);
+  EXPECT_EQ(boxes.Boxes()[0].Text, QStringLiteral("Balance: 3.50 EUR"));
+  EXPECT_EQ(boxes.Boxes()[0].Icon, QMessageBox::Information);
+  EXPECT_EQ(boxes.Boxes()[1].Text, QStringLiteral("USERPASS"));
+  EXPECT_EQ(boxes.Boxes()[1].Icon, QMessageBox::Warning);
+  EXPECT_TRUE(waitedUnderHourglass);
+  const std::vector<testing::RecordedRequest> requests = gateway.Requests();
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_EQ(requests[0].Url(), "https://platform.clickatell.com/public-client/balance");
+  EXPECT_EQ(requests[1].Url(),
+            "https://www.kapow.co.uk/scripts/chk_credit.php?username=kuser&password=kpass");
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 }  // namespace

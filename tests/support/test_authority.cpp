@@ -102,7 +102,8 @@ CertificatePtr Sign(const CertificateFields& Fields, EVP_PKEY* Key, X509* Issuer
 }
 
 const std::string kGatewayNames =
-    "DNS:api.clickatell.com,DNS:www.kapow.co.uk,DNS:gw.example,DNS:other.example,IP:127.0.0.1";
+    "DNS:api.clickatell.com,DNS:platform.clickatell.com,DNS:www.kapow.co.uk,DNS:gw.example,DNS:"
+    "other.example,IP:127.0.0.1";
 
 class Authority {
  public:
