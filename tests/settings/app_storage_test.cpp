@@ -162,6 +162,35 @@ TEST_F(SettingsFile, AMissingFileReadsDefaultsAndTheFirstWriteCreatesIt) {
   EXPECT_TRUE(store.HasFolder("\\MainFrm\\"));
 }
 
+// The file keeps the encoding it was read in; names compare ignoring case in any script.
+TEST_F(SettingsFile, KeepsItsEncodingAndFindsNamesInAnyScript) {
+  const struct {
+    const char* Name;
+    std::string Given;
+    std::string Font;  // what MainFrm\Font reads
+    std::string Written;
+  } cases[] = {
+      {"Windows1252", "[MainFrm]\r\nFont=Caf\xE9\r\n", "Café",
+       "[MainFrm]\r\nFont=Caf\xE9\r\nK=1\r\n\r\n"},
+      {"Utf8WithByteOrderMark", "\xEF\xBB\xBF[MainFrm]\r\nFont=Łódź\r\n", "Łódź",
+       "\xEF\xBB\xBF[MainFrm]\r\nFont=Łódź\r\nK=1\r\n\r\n"},
+      {"Utf8SectionInCapitals", "[ŁÓDŹ]\r\nFont=x\r\n", "",
+       "[ŁÓDŹ]\r\nFont=x\r\n\r\n[MainFrm]\r\nK=1\r\n\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    dir.Write("wrenly.ini", c.Given);
+    EXPECT_EQ(store.ReadTextValue("MainFrm\\Font", ""), c.Font);
+    store.WriteIntValue("MainFrm\\K", 1);
+    EXPECT_EQ(dir.Read("wrenly.ini"), c.Written);
+  }
+  EXPECT_EQ(store.ReadTextValue("łódź\\font", ""), "x");
+  // A Windows-1252 file that gains a letter the code page lacks is written whole as UTF-8.
+  dir.Write("wrenly.ini", "[MainFrm]\r\nFont=Caf\xE9\r\n");
+  store.WriteTextValue("MainFrm\\Font2", "Łódź");
+  EXPECT_EQ(dir.Read("wrenly.ini"), "[MainFrm]\r\nFont=Café\r\nFont2=Łódź\r\n\r\n");
+}
+
 TEST_F(SettingsFile, OnlyTheNamePartOfTheFileNameCounts) {
   store.SetFileName("C:\\Program Files\\Wrenly\\wrenly.ini");
   EXPECT_EQ(store.FileName(), "C:\\Program Files\\Wrenly\\wrenly.ini");
