@@ -5,6 +5,13 @@
 
 namespace wrenly {
 
+TFileEncoding DetectFileEncoding(std::string_view Bytes) {
+  if (!IsValidUtf8(Bytes)) {
+    return TFileEncoding::Windows1252;
+  }
+  return Bytes.starts_with(kUtf8ByteOrderMark) ? TFileEncoding::Utf8WithBom : TFileEncoding::Utf8;
+}
+
 TFileText DecodeFileText(std::string Bytes) {
   TFileText text;
   if (std::string_view(Bytes).starts_with(kUtf8ByteOrderMark) && IsValidUtf8(Bytes)) {

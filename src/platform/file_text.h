@@ -19,6 +19,10 @@ struct TFileText {
   TFileEncoding Encoding = TFileEncoding::Utf8;
 };
 
+// The encoding of a file's bytes: UTF-8 with a byte-order mark, UTF-8 when they are valid UTF-8,
+// else Windows-1252. Looks at the bytes once, ASCII eight at a time.
+TFileEncoding DetectFileEncoding(std::string_view Bytes);
+
 // A file's bytes as text: UTF-8 when they are valid UTF-8 (a leading byte-order mark is
 // removed), else Windows-1252, every byte of which has a character.
 TFileText DecodeFileText(std::string Bytes);

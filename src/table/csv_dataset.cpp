@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <ctime>
 
+#include "platform/cp1252.h"
 #include "platform/file_io.h"
 #include "platform/file_text.h"
 #include "platform/unicode_text.h"
@@ -58,9 +59,14 @@ void TCsvDataSet::InternalOpen() {
   readAtNs_ = WallClockNs();
   encoding_ = TFileEncoding::Utf8;
   if (LoadsFromFile && FileExists(path_)) {
-    TFileText text = DecodeFileText(ReadWholeFile(path_, &stamp_));
-    encoding_ = text.Encoding;
-    content = ReadCsvText(std::move(text.Utf8), columns, format_, FileName);
+    // The text is kept as read: a Windows-1252 file's values are turned into UTF-8 one by one
+    // as they are read (ReadValue), so the open costs no conversion of the whole file.
+    std::string bytes = ReadWholeFile(path_, &stamp_);
+    encoding_ = DetectFileEncoding(bytes);
+    if (encoding_ == TFileEncoding::Utf8WithBom) {
+      bytes.erase(0, kUtf8ByteOrderMark.size());
+    }
+    content = ReadCsvText(std::move(bytes), columns, format_, FileName);
   } else {
     content.Layout = DefinitionLayout(columns);
   }
@@ -96,14 +102,6 @@ std::string_view FirstLine(std::string_view Text) {
   return Text.substr(0, std::min(Text.size(), Text.find_first_of("\r\n")));
 }
 
-std::string Joined(const std::vector<std::string_view>& Pieces) {
-  std::string text;
-  for (std::string_view piece : Pieces) {
-    text += piece;
-  }
-  return text;
-}
-
 }  // namespace
 
 bool TCsvDataSet::ChangedOnDisk(const TFileStamp& Now) const {
@@ -113,43 +111,103 @@ bool TCsvDataSet::ChangedOnDisk(const TFileStamp& Now) const {
   // Written again within the clock's granularity, at the same size: only the bytes can tell.
   if (Now.Exists && StampInDoubt(Now, readAtNs_)) {
     const std::string_view read = store_ != nullptr ? std::string_view(store_->Text) : "";
-    return DecodeFileText(ReadWholeFile(path_)).Utf8 != read;
+    std::string_view bytes;
+    const std::string file = ReadWholeFile(path_);
+    bytes = file;
+    if (encoding_ == TFileEncoding::Utf8WithBom && bytes.starts_with(kUtf8ByteOrderMark)) {
+      bytes.remove_prefix(kUtf8ByteOrderMark.size());
+    }
+    return bytes != read;
   }
   return false;
+}
+
+bool TCsvDataSet::InStore(std::string_view Text) const {
+  if (store_ == nullptr) {
+    return false;
+  }
+  const std::less_equal<const char*> notAfter;
+  const std::string_view stored = store_->Text;
+  return notAfter(stored.data(), Text.data()) &&
+         notAfter(Text.data() + Text.size(), stored.data() + stored.size());
+}
+
+std::string TCsvDataSet::LineUtf8(std::string_view Text) const {
+  return encoding_ == TFileEncoding::Windows1252 && InStore(Text) ? Cp1252ToUtf8(Text)
+                                                                  : std::string(Text);
+}
+
+std::string TCsvDataSet::HeaderLine() const {
+  std::string text;
+  for (std::size_t i = 0; i < layout_.HeaderNames.size(); ++i) {
+    text += i > 0 ? std::string(1, format_.Separator) : std::string();
+    text += layout_.HeaderNames[i];
+  }
+  return text;
+}
+
+void TCsvDataSet::WriteOurs(const std::string& Path) {
+  if (encoding_ == TFileEncoding::Windows1252) {
+    // Lines this table wrote hold UTF-8; they go back into the code page if it holds every
+    // character, and the lines never written keep their bytes.
+    std::vector<TRecordLine> lines;
+    lines.reserve(Records().size());
+    try {
+      for (const TRecordLine& record : Records()) {
+        lines.push_back(InStore(record.Text())
+                            ? record
+                            : TRecordLine(Utf8ToCp1252(record.Text()), format_.Separator));
+      }
+      ReplaceFileContents(Path, TCsvPieces(layout_, lines, format_, store_.get()).Pieces());
+      return;
+    } catch (const ECodePageError&) {
+      // A character the code page lacks: the whole file becomes UTF-8, nothing replaced.
+      std::string text = format_.HasHeaderRow ? HeaderLine() + "\r\n" : std::string();
+      for (const TRecordLine& record : Records()) {
+        text.append(LineUtf8(record.Text())).append("\r\n");
+      }
+      ReplaceFileContents(Path, text);
+      encoding_ = TFileEncoding::Utf8;
+      return;
+    }
+  }
+  // Records never written go to the file straight from the text read, without a copy.
+  const TCsvPieces pieces(layout_, Records(), format_, store_.get());
+  std::string unused;
+  ReplaceFileContents(Path, EncodeFilePieces(pieces.Pieces(), encoding_, unused));
 }
 
 void TCsvDataSet::InternalSave() {
   if (!SavesChanges) {
     return;
   }
-  // Records never written go to the file straight from the text read, without a copy.
-  const TCsvPieces ours(layout_, Records(), format_, store_.get());
   const TFileStamp now = FileStampOf(path_);
   // A file removed meanwhile is written anew: whoever removed it still has nothing lost. What is
   // no regular file is left to the replacement, which refuses it with its usual error.
   if (!now.Exists || !now.Regular || !ChangedOnDisk(now)) {
-    std::string converted;
-    ReplaceFileContents(path_, EncodeFilePieces(ours.Pieces(), encoding_, converted));
+    WriteOurs(path_);
     return;
   }
-  SaveOver(ReadWholeFile(path_), ours.Pieces());
+  SaveOver(ReadWholeFile(path_));
 }
 
 // The file changed since it was read: this table's changes go on top of the other program's
 // where they touch different records; otherwise both versions are kept.
-void TCsvDataSet::SaveOver(const std::string& TheirText,
-                           const std::vector<std::string_view>& OurPieces) {
+void TCsvDataSet::SaveOver(const std::string& TheirText) {
+  // The three versions are compared as UTF-8 lines, whatever encoding each was read in.
   std::optional<std::vector<std::string_view>> merged;
-  TCsvContent base;
-  TCsvContent theirs;
+  std::vector<std::string> held;
   TFileText theirText = DecodeFileText(TheirText);
+  TCsvContent theirs;
   try {
-    base = store_ != nullptr ? ReadCsvText(store_->Text, columns_, format_, FileName)
-                             : TCsvContent{layout_, nullptr, {}};
+    const std::string baseText =
+        store_ == nullptr ? std::string() : LineUtf8(std::string_view(store_->Text));
+    const TCsvContent base = store_ != nullptr ? ReadCsvText(baseText, columns_, format_, FileName)
+                                               : TCsvContent{layout_, nullptr, {}};
     theirs = ReadCsvText(theirText.Utf8, columns_, format_, FileName);
     // A header that is not examined must still be the one read: another means another table.
-    const std::string_view baseHeader =
-        store_ != nullptr ? FirstLine(store_->Text) : FirstLine(OurPieces.front());
+    const std::string ourHeader = HeaderLine();
+    const std::string_view baseHeader = store_ != nullptr ? FirstLine(baseText) : ourHeader;
     const bool sameHeader = !format_.HasHeaderRow || FirstLine(theirText.Utf8) == baseHeader;
     if (sameHeader && theirs.Layout.Positions == layout_.Positions &&
         theirs.Layout.HeaderNames == layout_.HeaderNames) {
@@ -161,20 +219,19 @@ void TCsvDataSet::SaveOver(const std::string& TheirText,
         }
         return result;
       };
-      merged = MergeLines(texts(base.Records), texts(Records()), texts(theirs.Records));
+      held.reserve(Records().size());
+      std::vector<std::string_view> ours;
+      ours.reserve(Records().size());
+      for (const TRecordLine& record : Records()) {
+        ours.push_back(held.emplace_back(LineUtf8(record.Text())));
+      }
+      merged = MergeLines(texts(base.Records), ours, texts(theirs.Records));
     }
   } catch (const std::exception&) {
     // Not readable as this table any more: both versions are kept.
   }
   if (merged) {
-    std::string text;
-    if (format_.HasHeaderRow) {
-      for (std::size_t i = 0; i < layout_.HeaderNames.size(); ++i) {
-        text += i > 0 ? std::string(1, format_.Separator) : std::string();
-        text += layout_.HeaderNames[i];
-      }
-      text += "\r\n";
-    }
+    std::string text = format_.HasHeaderRow ? HeaderLine() + "\r\n" : std::string();
     for (std::string_view line : *merged) {
       text.append(line).append("\r\n");
     }
@@ -182,14 +239,12 @@ void TCsvDataSet::SaveOver(const std::string& TheirText,
     ReplaceFileContents(path_, EncodeFileText(text, theirText.Encoding));
     return;
   }
-  std::string converted;
-  const std::vector<std::string_view> ourBytes = EncodeFilePieces(OurPieces, encoding_, converted);
   const TConflictChoice choice = OnConflict ? OnConflict(path_) : TConflictChoice::OursInFile;
   if (choice == TConflictChoice::OursInFile) {
     ReplaceFileContents(KeptCopyPath(path_, "changed elsewhere"), TheirText);
-    ReplaceFileContents(path_, ourBytes);
+    WriteOurs(path_);
   } else {
-    ReplaceFileContents(KeptCopyPath(path_, "not saved"), Joined(ourBytes));
+    WriteOurs(KeptCopyPath(path_, "not saved"));
   }
 }
 
@@ -201,10 +256,20 @@ void TCsvDataSet::InternalRelease() {
 
 std::string_view TCsvDataSet::ReadValue(const TRecordLine& Line, int Column,
                                         std::string& Scratch) const {
-  return Line.Value(layout_.Positions[static_cast<std::size_t>(Column)], Scratch);
+  const std::string_view value =
+      Line.Value(layout_.Positions[static_cast<std::size_t>(Column)], Scratch);
+  if (encoding_ == TFileEncoding::Windows1252 && !IsAscii(value) && InStore(Line.Text())) {
+    Scratch = Cp1252ToUtf8(value);
+    return Scratch;
+  }
+  return value;
 }
 
 void TCsvDataSet::WriteValue(TRecordLine& Line, int Column, std::string_view Text) {
+  // A line this table writes holds UTF-8 from then on (see WriteOurs).
+  if (encoding_ == TFileEncoding::Windows1252 && InStore(Line.Text())) {
+    Line = TRecordLine(Cp1252ToUtf8(Line.Text()), format_.Separator);
+  }
   Line.SetValue(layout_.Positions[static_cast<std::size_t>(Column)], Text, format_.Separator);
 }
 

@@ -67,7 +67,14 @@ class TCsvDataSet : public TDataSet {
  private:
   std::string ResolvePath() const;
   bool ChangedOnDisk(const TFileStamp& Now) const;
-  void SaveOver(const std::string& TheirText, const std::vector<std::string_view>& OurPieces);
+  void SaveOver(const std::string& TheirText);
+  // Writes the table's file text to Path in the file's encoding (see encoding_).
+  void WriteOurs(const std::string& Path);
+  // Whether Text lies in the text read from the file (a line never written).
+  bool InStore(std::string_view Text) const;
+  // A line's text as UTF-8, whichever encoding it is held in.
+  std::string LineUtf8(std::string_view Text) const;
+  std::string HeaderLine() const;
 
   std::filesystem::path creationDir_;
   std::string path_;
@@ -75,7 +82,8 @@ class TCsvDataSet : public TDataSet {
   // The file as it was read, to tell whether another program wrote it since.
   TFileStamp stamp_;
   std::int64_t readAtNs_ = 0;
-  // The file's encoding as read; a new file is UTF-8.
+  // The file's encoding as read; a new file is UTF-8. The text read is kept in it: in a
+  // Windows-1252 file, the lines never written hold Windows-1252, those written UTF-8.
   TFileEncoding encoding_ = TFileEncoding::Utf8;
   TCsvFormat format_;
   TCsvLayout layout_;
