@@ -13,9 +13,11 @@ set(below_contacts ${window_layer})
 set(below_providers ${window_layer})
 set(below_settings ${window_layer})
 set(below_about ${window_layer})
-set(below_app ${window_layer} contacts providers settings about)
+# The history's window keeps its size in the settings store, as the main window's storage does.
+set(below_history ${window_layer} settings)
+set(below_app ${window_layer} contacts providers settings about history)
 # The command line sits on the core alone: its program is built without Qt.
-set(below_cli platform gateway table contacts providers)
+set(below_cli platform gateway table contacts providers history)
 set(qt_free gateway table cli)
 
 # Beside those folders, every file built into wrenly_core is Qt-free wherever it lives (the

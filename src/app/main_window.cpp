@@ -17,6 +17,8 @@
 #include <QToolTip>
 #include <QWindow>
 
+#include <ctime>
+#include <filesystem>
 #include <initializer_list>
 #include <stdexcept>
 
@@ -38,6 +40,13 @@
 #include "providers/provider_account.h"
 
 namespace wrenly {
+
+namespace {
+
+// Whether sent messages are kept, in the settings file.
+constexpr std::string_view kKeepHistoryPath = "Options\\KeepSentMessages";
+
+}  // namespace
 namespace {
 
 constexpr int kTopPanelHeight = 121;
@@ -70,6 +79,7 @@ TMainFrm::TMainFrm(QWidget* Parent) : QMainWindow(Parent) {
   setFixedSize(sizeHint());
   QObject::connect(qApp, &QGuiApplication::focusWindowChanged, this, &TMainFrm::FocusWindowChanged);
   CreateStorage();
+  KeepHistoryMnu->setChecked(FileStorage.ReadBoolValue(kKeepHistoryPath, true));
   for (TCsvDataSet* table : {&Tables.ContactsDS, &Tables.GatewaysDS, &Tables.DefGway}) {
     table->OnConflict = [this](const std::string& Path) { return AskFileConflict(Path); };
   }
@@ -204,11 +214,15 @@ void TMainFrm::CreateMenu() {
     return item;
   };
   AppMnu = addMenu("AppMnu", QStringLiteral("Application"));
+  HistoryMnu = addItem(AppMnu, "HistoryMnu", QStringLiteral("Sent Messages..."));
   ExitMnu = addItem(AppMnu, "ExitMnu", QStringLiteral("Exit"));
   OptionsMnu = addMenu("OptionsMnu", QStringLiteral("Options"));
   ProviderMnu = addItem(OptionsMnu, "ProviderMnu", QStringLiteral("Provider Setup"));
   MsgFmtMnu = addItem(OptionsMnu, "MsgFmtMnu", QStringLiteral("Message Editor Settings"));
   StartUpMnu = addItem(OptionsMnu, "StartUpMnu", QStringLiteral("Startup Options"));
+  KeepHistoryMnu = addItem(OptionsMnu, "KeepHistoryMnu", QStringLiteral("Keep Sent Messages"));
+  KeepHistoryMnu->setCheckable(true);
+  KeepHistoryMnu->setChecked(true);
   AboutMnu = addMenu("AboutMnu", QStringLiteral("About"));
   EULAMnu = addItem(AboutMnu, "EULAMnu", QStringLiteral("License Agreement"));
   AboutWrenlyMnu = addItem(AboutMnu, "AboutWrenlyMnu", QStringLiteral("About Harwickdale Wrenly"));
@@ -225,6 +239,8 @@ void TMainFrm::CreateMenu() {
   });
 
   Connect(ExitMnu, &QAction::triggered, this, &TMainFrm::ExitMnuClick);
+  Connect(HistoryMnu, &QAction::triggered, this, &TMainFrm::HistoryMnuClick);
+  Connect(KeepHistoryMnu, &QAction::triggered, this, &TMainFrm::KeepHistoryMnuClick);
   Connect(ProviderMnu, &QAction::triggered, this, &TMainFrm::ProviderMnuClick);
   Connect(MsgFmtMnu, &QAction::triggered, this, &TMainFrm::MsgFmtMnuClick);
   Connect(EULAMnu, &QAction::triggered, this, &TMainFrm::EULAMnuClick);
@@ -393,9 +409,65 @@ void TMainFrm::SendThroughDefaultProvider(const std::string& Number, const std::
     if (DefaultProviderName(Tables.DefGway) == provider) {
       const TProviderAccount account = LocateAccount(Tables.GatewaysDS, provider);
       plainAlphabet_ = PlainAlphabetOf(provider, account);
-      AppendResponse(SendThroughAccount(provider, account, Number, Message));
+      const std::string reply = SendThroughAccount(provider, account, Number, Message);
+      AppendResponse(reply);
+      // The message counts as sent whatever happens to its record: a history that cannot be
+      // written is said after the reply shows.
+      if (KeepHistoryMnu->isChecked()) {
+        std::string shown = TextFromOutside(HideSecret(reply, account.Password));
+        if (IsClickatellKeyAccount(account.UserName, account.Password, account.ApiId)) {
+          shown = HideSecret(shown, account.ApiId);
+        }
+        AppendSentRecord(HistoryPath(),
+                         {LocalTimeIso8601(std::time(nullptr)), std::string(provider), Number,
+                          ContactNameFor(Number), Message, shown, SentResult(provider, reply)});
+      }
     }
   }
+}
+
+std::string TMainFrm::ContactNameFor(const std::string& Number) const {
+  // The name the lookup chose, while its contact (the address book's current record) still has
+  // the number.
+  const std::string chosen = ContactCombo->Text();
+  const TCsvDataSet& contacts = Tables.ContactsDS;
+  if (chosen.empty() || !contacts.Active() || contacts.IsEmpty() ||
+      contacts.FieldByName("FULLNAME").AsString() != chosen) {
+    return {};
+  }
+  for (const char* field : {"MOBILE1", "MOBILE2", "MOBILE3"}) {
+    const std::string stored = contacts.FieldByName(field).AsString();
+    try {
+      if (!stored.empty() && NormalizeNumber(stored) == Number) {
+        return chosen;
+      }
+    } catch (const std::invalid_argument&) {
+      // A stored number that is no number belongs to nobody's message.
+    }
+  }
+  return {};
+}
+
+std::string TMainFrm::HistoryPath() const {
+  const std::string tables = Tables.GatewaysDS.FilePath();
+  const std::filesystem::path dir = tables.empty() ? std::filesystem::current_path()
+                                                   : std::filesystem::path(tables).parent_path();
+  return (dir / kHistoryFileName).string();
+}
+
+void TMainFrm::SendAgain(const TSentRecord& Record) {
+  NumberCombo->setEditText(ToQString(Record.Number));
+  MessageMemo->SetText(Record.Message);
+  SetCharacterCounter();
+  SendBtn->setFocus();
+}
+
+void TMainFrm::HistoryMnuClick() {
+  ShowModal(dialogs_.HistoryFrm);
+}
+
+void TMainFrm::KeepHistoryMnuClick() {
+  FileStorage.WriteBoolValue(kKeepHistoryPath, KeepHistoryMnu->isChecked());
 }
 
 void TMainFrm::ShowModal(const std::function<QDialog*()>& Dialog) {

@@ -9,6 +9,7 @@
 
 #include "contacts/address_book.h"
 #include "gateway/sms_text.h"
+#include "history/history_file.h"
 #include "settings/app_storage.h"
 #include "settings/form_storage.h"
 #include "settings/stored_window.h"
@@ -36,6 +37,7 @@ struct TDialogs {
   std::function<QDialog*()> SmsGwayFrm;
   std::function<QDialog*()> MsgSettingsFrm;
   std::function<QDialog*()> AboutFrm;
+  std::function<QDialog*()> HistoryFrm;
 };
 
 // The window the user lives in: a recipient (picked from the address book or typed), a message
@@ -63,6 +65,10 @@ class TMainFrm : public QMainWindow {
   void SetDialogs(const TDialogs& Dialogs) { dialogs_ = Dialogs; }
 
   // Adds a gateway reply (Windows-1252, as it came) as a new last line of ResponseMemo.
+  // Puts a sent message's number and text back into the window, ready for Send.
+  void SendAgain(const TSentRecord& Record);
+  // Where the sent messages are kept: beside the tables.
+  std::string HistoryPath() const;
   void AppendResponse(const std::string& Reply);
 
   // Program end, after the event loop and before the windows go: closes every table still open,
@@ -108,11 +114,13 @@ class TMainFrm : public QMainWindow {
   QPushButton* CloseBtn;
 
   QMenu* AppMnu;
+  QAction* HistoryMnu;
   QAction* ExitMnu;
   QMenu* OptionsMnu;
   QAction* ProviderMnu;
   QAction* MsgFmtMnu;
   QAction* StartUpMnu;
+  QAction* KeepHistoryMnu;
   QMenu* AboutMnu;
   QAction* EULAMnu;
   QAction* AboutWrenlyMnu;
@@ -131,6 +139,8 @@ class TMainFrm : public QMainWindow {
   void ContactsDSBeforePost();
   void ContactsDSAfterPost();
   void ExitMnuClick();
+  void HistoryMnuClick();
+  void KeepHistoryMnuClick();
   void ProviderMnuClick();
   void MsgFmtMnuClick();
   void EULAMnuClick();
@@ -151,6 +161,8 @@ class TMainFrm : public QMainWindow {
   void CreateMenu();
   void CreateStorage();
   void SetCharacterCounter();
+  // The contact's full name when Number came from the address book and still belongs to it.
+  std::string ContactNameFor(const std::string& Number) const;
   // Which characters the default provider sends without Unicode.
   TPlainAlphabet PlainAlphabet() const;
   void RefreshPlainAlphabet();

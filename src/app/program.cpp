@@ -10,13 +10,15 @@ namespace wrenly {
 
 TProgram::TProgram() {
   MainFrm.SetDialogs({[this] { return &ContactsFrm(); }, [this] { return &SmsGwayFrm(); },
-                      [this] { return &MsgSettingsFrm(); }, [this] { return &AboutFrm(); }});
+                      [this] { return &MsgSettingsFrm(); }, [this] { return &AboutFrm(); },
+                      [this] { return &HistoryFrm(); }});
   // Every window without an icon of its own shows the program's, dialogs and boxes included.
   QApplication::setWindowIcon(ProgramIcon());
 }
 
 TProgram::~TProgram() {
   MainFrm.SetDialogs({});
+  historyFrm_.reset();
   aboutFrm_.reset();
   msgSettingsFrm_.reset();
   smsGwayFrm_.reset();
@@ -49,6 +51,15 @@ TAboutFrm& TProgram::AboutFrm() {
     aboutFrm_ = std::make_unique<TAboutFrm>(&MainFrm);
   }
   return *aboutFrm_;
+}
+
+THistoryFrm& TProgram::HistoryFrm() {
+  if (!historyFrm_) {
+    historyFrm_ =
+        std::make_unique<THistoryFrm>(MainFrm.HistoryPath(), MainFrm.FileStorage, &MainFrm);
+    historyFrm_->OnSendAgain = [this](const TSentRecord& Record) { MainFrm.SendAgain(Record); };
+  }
+  return *historyFrm_;
 }
 
 int TProgram::Run() {

@@ -5,6 +5,7 @@
 #include "about/about_dialog.h"
 #include "app/main_window.h"
 #include "contacts/contacts_dialog.h"
+#include "history/history_dialog.h"
 #include "providers/provider_dialog.h"
 #include "settings/editor_settings_dialog.h"
 
@@ -37,6 +38,7 @@ class TProgram {
   TSmsGwayFrm& SmsGwayFrm();
   TMsgSettingsFrm& MsgSettingsFrm();
   TAboutFrm& AboutFrm();
+  THistoryFrm& HistoryFrm();
 
   TMainFrm MainFrm;
 
@@ -45,6 +47,7 @@ class TProgram {
   std::unique_ptr<TSmsGwayFrm> smsGwayFrm_;
   std::unique_ptr<TMsgSettingsFrm> msgSettingsFrm_;
   std::unique_ptr<TAboutFrm> aboutFrm_;
+  std::unique_ptr<THistoryFrm> historyFrm_;
 };
 
 }  // namespace wrenly

@@ -41,6 +41,26 @@ TSendArguments ParseSendArguments(const std::vector<std::string>& Args) {
     if (arg == "--version") {
       return {.Version = true};
     }
+    if (arg == "--history") {
+      if (parsed.History) {
+        throw EUsageError("option --history is given twice");
+      }
+      parsed.History = 10;
+      if (i + 1 < Args.size() && !Args[i + 1].empty() &&
+          Args[i + 1].find_first_not_of("0123456789") == std::string::npos) {
+        const std::string& count = Args[++i];
+        parsed.History = count.size() > 6 ? std::size_t{999999} : std::stoul(count);
+      }
+      continue;
+    }
+    if (arg == "--no-history" || arg == "--xdg-data-home") {
+      bool& flag = arg == "--no-history" ? parsed.NoHistory : parsed.UserDataHome;
+      if (flag) {
+        throw EUsageError("option " + arg + " is given twice");
+      }
+      flag = true;
+      continue;
+    }
     if (arg == "--plain" || arg == "--count" || arg == "--balance") {
       bool& flag = arg == "--plain"   ? parsed.Plain
                    : arg == "--count" ? parsed.Count
@@ -82,6 +102,16 @@ TSendArguments ParseSendArguments(const std::vector<std::string>& Args) {
       dirGiven = true;
     }
   }
+  parsed.DirGiven = dirGiven;
+  if (parsed.DirGiven && parsed.UserDataHome) {
+    throw EUsageError("give either --dir or --xdg-data-home, not both");
+  }
+  if (parsed.History) {
+    if (parsed.To || parsed.Contact || parsed.Count || parsed.Balance || !messages.empty()) {
+      throw EUsageError("--history takes no recipient and no message");
+    }
+    return parsed;
+  }
   if (parsed.Balance) {
     if (parsed.To || parsed.Contact || parsed.Count || !messages.empty()) {
       throw EUsageError("--balance takes no recipient and no message");
@@ -108,6 +138,7 @@ std::string SendUsage() {
   return R"(Usage: wrenly-send [--dir DIR] [--provider NAME] [--plain] (--to NUMBER | --contact "FULL NAME") [--] MESSAGE
        wrenly-send [--dir DIR] [--provider NAME] [--plain] --count [--] MESSAGE
        wrenly-send [--dir DIR] [--provider NAME] --balance
+       wrenly-send [--dir DIR] --history [N]
 Send one SMS through the gateway account Wrenly uses, and print the gateway's reply. With
 MESSAGE "-" the message is read from standard input (UTF-8; the line breaks at its end are left
 out). One SMS holds 160 characters of the GSM alphabet (each of the extension characters
@@ -117,7 +148,10 @@ A Clickatell account whose user name and password are empty and whose API ID hol
 goes through Clickatell's current interface; one with user name and password, the legacy one.
 
   --dir DIR          where contacts.csv, gateways.csv and defgway.csv are (default: the current
-                     directory); they are only read
+                     directory, or Wrenly's data directory $XDG_DATA_HOME/wrenly/ when the
+                     current directory holds none of them); they are only read
+  --xdg-data-home    take them from $XDG_DATA_HOME/wrenly/ (by default ~/.local/share/wrenly/),
+                     where Wrenly keeps them when started from the desktop's menu
   --provider NAME    CLICKATELL or KAPOW (default: the default provider in defgway.csv)
   --to NUMBER        the recipient's number in international form; blanks, "-", ".", "/",
                      brackets and a leading "+" or "00" are dropped: "+44 7700 900123"
@@ -129,6 +163,9 @@ goes through Clickatell's current interface; one with user name and password, th
   --balance          print what the account has left ("Credit: ..." or "Balance: ..."), and
                      send nothing; exit 0 with the balance, 1 when the gateway refused, 3 with
                      no reply
+  --no-history       add no record of this message to history.csv (each send that reaches the
+                     gateway is recorded there, beside the other files)
+  --history [N]      print the last N sent messages (default 10), oldest first, and send nothing
   --help             show this help and exit
   --version          show the version and exit
 

@@ -27,10 +27,15 @@ struct TSendArguments {
   std::optional<std::string> Provider;
   std::optional<std::string> To;
   std::optional<std::string> Contact;
-  std::string Message;   // "-": read it from standard input
-  bool Plain = false;    // --plain: typographic characters made plain before anything else
-  bool Count = false;    // --count: print what the message costs, and send nothing
-  bool Balance = false;  // --balance: print what the account has left, and send nothing
+  std::string Message;     // "-": read it from standard input
+  bool Plain = false;      // --plain: typographic characters made plain before anything else
+  bool Count = false;      // --count: print what the message costs, and send nothing
+  bool Balance = false;    // --balance: print what the account has left, and send nothing
+  bool NoHistory = false;  // --no-history: add no record of this send to history.csv
+  // --history [N]: print the last N sent messages (10 when N is not given), and send nothing.
+  std::optional<std::size_t> History;
+  bool DirGiven = false;      // --dir was given
+  bool UserDataHome = false;  // --xdg-data-home: the files are in $XDG_DATA_HOME/wrenly/
 };
 
 // The arguments after the program's name. With --help or --version anywhere before "--" the

@@ -1,6 +1,7 @@
 #include "cli/send_command.h"
 
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <istream>
 #include <ostream>
@@ -10,7 +11,9 @@
 #include "contacts/address_book.h"
 #include "gateway/gateway.h"
 #include "gateway/sms_text.h"
+#include "history/history_file.h"
 #include "platform/cp1252.h"
+#include "platform/data_directory.h"
 #include "platform/file_io.h"
 #include "platform/file_text.h"
 #include "platform/internet.h"
@@ -302,7 +305,48 @@ int Balance(const TSendArguments& Args, std::ostream& Out, std::ostream& Err) {
   return IsBalance(line) ? ssAccepted : ssRefused;
 }
 
+// The directory of the files as the user meant it: --dir, --xdg-data-home, or the current
+// directory; a user who started Wrenly from the menu and runs this from a terminal has the
+// files in the data directory, which is taken, silently, when the current directory has none.
+TSendArguments WithDataDirectory(TSendArguments Args) {
+  const char* dataHome = std::getenv("XDG_DATA_HOME");
+  const char* home = std::getenv("HOME");
+  const std::string userDir = UserDataDirectoryFor(dataHome, home);
+  if (Args.UserDataHome) {
+    if (userDir.empty()) {
+      throw EInputError(
+          "cannot find your data directory: neither XDG_DATA_HOME nor HOME is a "
+          "full path");
+    }
+    Args.Dir = userDir;
+    return Args;
+  }
+  const auto holdsTables = [](const std::string& Dir) {
+    TWrenlyTables tables;
+    for (const TCsvDataSet* table : {&tables.DefGway, &tables.GatewaysDS, &tables.ContactsDS}) {
+      if (FileExists(TablePath(Dir, table->FileName))) {
+        return true;
+      }
+    }
+    return false;
+  };
+  if (!Args.DirGiven && !userDir.empty() && !holdsTables(Args.Dir) && holdsTables(userDir)) {
+    Args.Dir = userDir;
+  }
+  return Args;
+}
+
+// --history [N]: the last N records of the history beside the tables.
+int History(const TSendArguments& Args, std::ostream& Out) {
+  Out << HistoryListing(LoadHistory(TablePath(Args.Dir, kHistoryFileName)), *Args.History);
+  Out.flush();
+  return EXIT_SUCCESS;
+}
+
 int Send(const TSendArguments& Args, std::istream& In, std::ostream& Out, std::ostream& Err) {
+  if (Args.History) {
+    return History(Args, Out);
+  }
   if (Args.Balance) {
     return Balance(Args, Out, Err);
   }
@@ -342,29 +386,46 @@ int Send(const TSendArguments& Args, std::istream& In, std::ostream& Out, std::o
   } catch (const std::invalid_argument& error) {
     throw EInputError(error.what());
   }
+  std::string shown = TextFromOutside(WithoutPassword(reply, account.Password));
+  if (IsClickatellKeyAccount(account.UserName, account.Password, account.ApiId)) {
+    shown = HideSecret(shown, account.ApiId);
+  }
+  int status = ssNoReply;
   if (reply.empty()) {
     SayNoReply(Err, AccountHost(provider, account));
-    return ssNoReply;
+  } else {
+    Out << shown;
+    if (!shown.ends_with('\n')) {
+      Out << '\n';
+    }
+    Out.flush();
+    status = ReplyAccepts(provider, reply) ? ssAccepted : ssRefused;
   }
-  const std::string shown = TextFromOutside(WithoutPassword(reply, account.Password));
-  Out << shown;
-  if (!shown.ends_with('\n')) {
-    Out << '\n';
+  if (!Args.NoHistory) {
+    // The message went out whatever happens to its record: a failure is said, and the status
+    // stays the gateway's.
+    try {
+      std::string line = shown;
+      while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) {
+        line.pop_back();
+      }
+      const std::string name = Args.Contact ? *Args.Contact : std::string();
+      AppendSentRecord(TablePath(Args.Dir, kHistoryFileName),
+                       {LocalTimeIso8601(std::time(nullptr)), std::string(provider), number, name,
+                        message, line, SentResult(provider, reply)});
+    } catch (const std::exception& error) {
+      Err << kProgram
+          << ": the message was sent, but not kept in the history: " << OneLine(error.what())
+          << '\n';
+    }
   }
-  Out.flush();
-  return ReplyAccepts(provider, reply) ? ssAccepted : ssRefused;
+  return status;
 }
 
 }  // namespace
 
 bool ReplyAccepts(std::string_view Provider, std::string_view Reply) {
-  if (Provider == kClickatell) {
-    return Reply.starts_with("ID:");
-  }
-  if (Provider == kKapow && Reply.starts_with("OK")) {
-    return Reply.size() == 2 || Reply[2] == ' ' || Reply[2] == '\r' || Reply[2] == '\n';
-  }
-  return false;
+  return SentResult(Provider, Reply) == kResultAccepted;
 }
 
 int RunWrenlySend(const std::vector<std::string>& Args, std::istream& In, std::ostream& Out,
@@ -379,7 +440,7 @@ int RunWrenlySend(const std::vector<std::string>& Args, std::istream& In, std::o
       Out << kProgram << ' ' << kWrenlyVersion << '\n';
       return EXIT_SUCCESS;
     }
-    return Send(args, In, Out, Err);
+    return Send(WithDataDirectory(args), In, Out, Err);
   } catch (const EUsageError& error) {
     Err << kProgram << ": " << OneLine(error.what()) << " (see " << kProgram << " --help)\n";
   } catch (const std::exception& error) {

@@ -109,11 +109,7 @@ std::string KapowRequest(const std::string& UserName, const std::string& Passwor
   return Perform([&] { return KapowUrl(UserName, Password, Mobile, Text); });
 }
 
-namespace {
-
-// Text with every appearance of Secret (and of its form in a query) put out of sight: an error
-// page that echoes the request must not show the password or key.
-std::string Hidden(std::string Text, std::string_view Secret) {
+std::string HideSecret(std::string Text, std::string_view Secret) {
   if (Secret.empty()) {
     return Text;
   }
@@ -128,6 +124,8 @@ std::string Hidden(std::string Text, std::string_view Secret) {
   }
   return Text;
 }
+
+namespace {
 
 // An errorCode as the platform writes it: a number or a string; empty for null or absent.
 std::string ErrorCode(const nlohmann::json& Object) {
@@ -160,6 +158,10 @@ std::string Trimmed(std::string Text) {
     Text.pop_back();
   }
   return Text;
+}
+
+std::string Hidden(std::string Text, std::string_view Secret) {
+  return HideSecret(std::move(Text), Secret);
 }
 
 std::string JsonKeyHeader(std::string_view Key) {

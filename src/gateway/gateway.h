@@ -81,6 +81,10 @@ std::string KapowBalance(const std::string& UserName, const std::string& Passwor
 std::string ClickatellPlatformBalanceLine(std::string_view Body, std::string_view Key);
 std::string KapowBalanceLine(std::string_view Body, std::string_view Password);
 
+// Text with every appearance of Secret, as it is and as a query value, put as "***": a reply
+// that echoes the request must not keep the password or key where it is stored or shown.
+std::string HideSecret(std::string Text, std::string_view Secret);
+
 // Whether a balance line is an answer with the balance, rather than a refusal.
 bool IsBalance(std::string_view Line);
 

@@ -134,10 +134,12 @@ TEST(MainFrm, MenuHoldsEveryItemUnderItsNameWithoutAccelerators) {
   }
   EXPECT_EQ(menus,
             (std::vector<std::vector<QString>>{
-                {QStringLiteral("AppMnu Application"), QStringLiteral("ExitMnu Exit")},
+                {QStringLiteral("AppMnu Application"),
+                 QStringLiteral("HistoryMnu Sent Messages..."), QStringLiteral("ExitMnu Exit")},
                 {QStringLiteral("OptionsMnu Options"), QStringLiteral("ProviderMnu Provider Setup"),
                  QStringLiteral("MsgFmtMnu Message Editor Settings"),
-                 QStringLiteral("StartUpMnu Startup Options")},
+                 QStringLiteral("StartUpMnu Startup Options"),
+                 QStringLiteral("KeepHistoryMnu Keep Sent Messages")},
                 {QStringLiteral("AboutMnu About"), QStringLiteral("EULAMnu License Agreement"),
                  QStringLiteral("AboutWrenlyMnu About Harwickdale Wrenly")}}));
 }

@@ -416,7 +416,7 @@ TEST(MainFrmKeys, F10OpensTheFirstMenuAndEscapeGivesTheFocusBack) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return mainFrm.AppMnu->isVisible(); })) << which;
     ASSERT_EQ(QApplication::activePopupWidget(), mainFrm.AppMnu) << which;
     // Its first item lit, for Enter to choose.
-    EXPECT_EQ(mainFrm.AppMnu->activeAction(), mainFrm.ExitMnu) << which;
+    EXPECT_EQ(mainFrm.AppMnu->activeAction(), mainFrm.HistoryMnu) << which;
 
     QTest::keyClick(mainFrm.AppMnu, Qt::Key_Escape);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !mainFrm.AppMnu->isVisible(); })) << which;

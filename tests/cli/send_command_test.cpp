@@ -686,9 +686,10 @@ TEST_F(WrenlySend, LeavesEveryFileAsItWas) {
   const TSnapshot before = Snapshot(dir);
 
   gateway.SetReply({.Body = "ID: 1"});
-  EXPECT_EQ(Run({"--contact", "John Smith", "Hi"}).Status, ssAccepted);
-  EXPECT_EQ(Run({"--provider", "KAPOW", "--to", "1", "Hi"}).Status, ssRefused);
+  EXPECT_EQ(Run({"--no-history", "--contact", "John Smith", "Hi"}).Status, ssAccepted);
+  EXPECT_EQ(Run({"--no-history", "--provider", "KAPOW", "--to", "1", "Hi"}).Status, ssRefused);
   EXPECT_EQ(Run({"--contact", "Nobody", "Hi"}).Status, ssInputError);
+  EXPECT_EQ(Run({"--history"}).Status, ssAccepted);
   EXPECT_EQ(Snapshot(dir), before);
 }
 

@@ -381,8 +381,9 @@ std::vector<Visit> Visits() {
       // Down step through the contacts, typing searches), the contacts button (Space), the
       // number (Alt+Down lists the contact's numbers), Send (Space or Enter), the message, the
       // response box and Exit. F10 opens the first menu with its first item lit: Left and Right
-      // move between Application (Exit), Options (Provider Setup, Message Editor Settings,
-      // Startup Options) and About (License Agreement, About Harwickdale Wrenly), Up and Down
+      // move between Application (Sent Messages..., Exit), Options (Provider Setup, Message
+      // Editor Settings, Startup Options, Keep Sent Messages, which Enter checks) and About
+      // (License Agreement, About Harwickdale Wrenly), Up and Down
       // through a menu, Enter chooses; Escape closes the menu and a second Escape leaves the bar.
       {kMainTitle,
        {},
@@ -396,11 +397,13 @@ std::vector<Visit> Visits() {
         {"text", "Response"},
         {"push button", "Exit"},
         {"menu item", "Application"},
+        {"menu item", "Sent Messages..."},
         {"menu item", "Exit"},
         {"menu item", "Options"},
         {"menu item", "Provider Setup"},
         {"menu item", "Message Editor Settings"},
         {"menu item", "Startup Options"},
+        {"menu item", "Keep Sent Messages"},
         {"menu item", "About"},
         {"menu item", "License Agreement"},
         {"menu item", "About Harwickdale Wrenly"}}},
@@ -473,6 +476,21 @@ std::vector<Visit> Visits() {
        {},
        {{"push button", "OK"},
         {"link", "Visit our website", "http://" + std::string(kMakerWebAddress)}}},
+      // Sent Messages: F10, Enter on its first item. The table has the focus: Up and Down choose
+      // a message, Enter sends it again (into the main window), Delete deletes after a
+      // confirmation; Tab goes on to Send Again, Copy, Delete, Clear and Close, and Alt+S to the
+      // search box. Escape closes.
+      {"Sent Messages",
+       {"F10", "Return"},
+       {"Escape"},
+       {},
+       {{"text", "Search:"},
+        {"table", "Sent messages"},
+        {"push button", "Send Again"},
+        {"push button", "Copy"},
+        {"push button", "Delete"},
+        {"push button", "Clear"},
+        {"push button", "Close"}}},
       // Open With, where the desktop has no program for the agreement: F10, Right twice to About,
       // Enter on License Agreement. The list has the focus: Up and Down choose a program, Enter
       // opens the agreement with it; Tab goes on to "Other program..." (Space), OK and Cancel;
@@ -584,9 +602,9 @@ TEST_F(AccessibilityOfTheRealProgram, EveryWindowNamesEachControlWithItsRoleAndF
         << visit.Title << " did not close from the keyboard";
   }
 
-  // Application, Exit: the first item of the first menu.
+  // Application, Exit: the second item of the first menu.
   ASSERT_FALSE(screen_.FocusWindow("^" + kMainTitle + "$").empty());
-  Keys({"F10", "Return"});
+  Keys({"F10", "Down", "Return"});
   const std::optional<int> exitCode = wrenly.Wait(kWait);
   ASSERT_TRUE(exitCode.has_value()) << "the program did not end after Exit";
   EXPECT_EQ(*exitCode, 0);

@@ -183,10 +183,11 @@ class RealProgram : public ::testing::Test {
     return FocusWindow("^Message Editor Settings$");
   }
 
-  // Application, Exit, from the main window; the program must then end, and without error.
+  // Application, Exit (below Sent Messages...), from the main window; the program must then end,
+  // and without error.
   void ExitFromMenu(const std::string& MainWindow, ChildProcess& Program) {
     Xdotool({"mousemove", "--window", MainWindow, "10", "8", "click", "1"});
-    Xdotool({"key", "--delay", "100", "Down", "Return"});
+    Xdotool({"key", "--delay", "100", "Down", "Down", "Return"});
     const std::optional<int> exitCode = Program.Wait(kWait);
     ASSERT_TRUE(exitCode.has_value()) << "the program did not end after Exit";
     EXPECT_EQ(*exitCode, 0);
@@ -265,7 +266,14 @@ TEST_F(RealProgram, SendsWhatWasTypedAndLeavesTheFilesAsTheyWere) {
   EXPECT_EQ(gateway.Requests().size(), 1u);
   EXPECT_EQ(dir.Read("defgway.csv"), kDefGway);
   EXPECT_EQ(dir.Read("gateways.csv"), kGateways);
-  EXPECT_EQ(Entries(dir.Path()), (std::vector<std::string>{"defgway.csv", "gateways.csv"}));
+  // The one file written: the record of what was sent.
+  EXPECT_EQ(Entries(dir.Path()),
+            (std::vector<std::string>{"defgway.csv", "gateways.csv", "history.csv"}));
+  const std::string history = dir.Read("history.csv");
+  EXPECT_TRUE(history.starts_with("TIME,PROVIDER,NUMBER,NAME,MESSAGE,REPLY,RESULT\r\n")) << history;
+  EXPECT_TRUE(
+      history.ends_with(",CLICKATELL,07700900123,,Hi there & caf\xC3\xA9,ID: 5b1c,accepted\r\n"))
+      << history;
 }
 
 // Typing over a stored account in Provider Setup stores and sends only what was typed: the key
