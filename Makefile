@@ -41,6 +41,7 @@ bench:
 	./build-bench/bench/wrenly_bench
 	./build-bench/bench/startup/wrenly_startup_bench
 	./build-bench/bench/wrenly_compare_tables
+	./build-bench/bench/wrenly_history_window
 
 # Runs each fuzz target for FUZZ_SECONDS (e.g. `make fuzz FUZZ_SECONDS=600`); see scripts/fuzz.
 FUZZ_SECONDS ?= 60

@@ -6,11 +6,11 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QShortcut>
 #include <QSortFilterProxyModel>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -198,13 +198,21 @@ THistoryFrm::THistoryFrm(std::string HistoryPath, TAppIniFileStorage& Storage, Q
   Connect(DeleteBtn, &QPushButton::clicked, this, &THistoryFrm::DeleteBtnClick);
   Connect(ClearBtn, &QPushButton::clicked, this, &THistoryFrm::ClearBtnClick);
   Connect(CloseBtn, &QPushButton::clicked, this, [this] { reject(); });
-  auto* deleteKey = new QShortcut(QKeySequence::Delete, HistoryView);
-  deleteKey->setContext(Qt::WidgetShortcut);
-  Connect(deleteKey, &QShortcut::activated, this, &THistoryFrm::DeleteBtnClick);
+  HistoryView->installEventFilter(this);
   UpdateButtons();
 }
 
 THistoryFrm::~THistoryFrm() = default;
+
+bool THistoryFrm::eventFilter(QObject* Watched, QEvent* Event) {
+  // The Delete key in the table deletes the chosen messages, as the button does.
+  if (Watched == HistoryView && Event->type() == QEvent::KeyPress &&
+      static_cast<QKeyEvent*>(Event)->matches(QKeySequence::Delete)) {
+    RunGuarded([this] { DeleteBtnClick(); });
+    return true;
+  }
+  return QDialog::eventFilter(Watched, Event);
+}
 
 void THistoryFrm::Reload() {
   ScopedHourglass hourglass;

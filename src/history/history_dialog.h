@@ -49,6 +49,7 @@ class THistoryFrm : public QDialog {
 
  protected:
   void showEvent(QShowEvent* Event) override;
+  bool eventFilter(QObject* Watched, QEvent* Event) override;
   void done(int Result) override;
 
  private:

@@ -14,6 +14,7 @@
 
 #include "app/main_window.h"
 #include "controls/memo.h"
+#include "history/history_file.h"
 #include "loopback_gateway.h"
 #include "platform/message_box.h"
 #include "temp_dir.h"
@@ -315,6 +316,44 @@ TEST(MainFrmSendFails, AddsAnEmptyLineAndRestoresThePointer) {
 
   EXPECT_EQ(send.Replies(), "\r\n");
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+}  // namespace
+}  // namespace wrenly
+
+namespace wrenly {
+namespace {
+
+// Every Send that reaches the gateway leaves its record beside the tables, unless the user has
+// turned the keeping off; a history that cannot be written is said after the reply.
+TEST(MainFrmHistory, EachSendIsKeptUnlessTurnedOffAndAFailureIsSaidAfterTheReply) {
+  SendFixture send(kDefaultClickatell, kBothRows);
+  Type(send.MainFrm.NumberCombo, QStringLiteral("+44 7700 900123"));
+  Type(send.MainFrm.MessageMemo, QStringLiteral(u"a, \"b\"\nł"));
+  QTest::mouseClick(send.MainFrm.SendBtn, Qt::LeftButton);
+  std::vector<TSentRecord> kept = LoadHistory((send.Dir / "history.csv").string());
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_EQ(kept[0].Provider, "CLICKATELL");
+  EXPECT_EQ(kept[0].Number, "447700900123");
+  EXPECT_EQ(kept[0].Message, "a, \"b\"\r\nł");
+  EXPECT_EQ(kept[0].Reply, kReply);
+  EXPECT_EQ(kept[0].Result, "accepted");
+  EXPECT_EQ(kept[0].Name, "");
+
+  send.MainFrm.KeepHistoryMnu->trigger();  // off
+  QTest::mouseClick(send.MainFrm.SendBtn, Qt::LeftButton);
+  EXPECT_EQ(LoadHistory((send.Dir / "history.csv").string()).size(), 1u);
+  send.MainFrm.KeepHistoryMnu->trigger();  // on again
+
+  std::filesystem::remove(send.Dir / "history.csv");
+  std::filesystem::create_directory(send.Dir / "history.csv");
+  MessageBoxRecorder boxes;
+  QTest::mouseClick(send.MainFrm.SendBtn, Qt::LeftButton);
+  EXPECT_EQ(send.Requests().size(), 3u);
+  ASSERT_EQ(boxes.Boxes().size(), 1u);
+  EXPECT_TRUE(boxes.Boxes()[0].Text.startsWith(QStringLiteral("Cannot write file")))
+      << boxes.Boxes()[0].Text.toStdString();
+  EXPECT_EQ(send.Replies(), "\r\n" + kReply + "\r\n" + kReply + "\r\n" + kReply);
 }
 
 }  // namespace

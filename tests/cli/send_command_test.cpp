@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <chrono>
 #include <filesystem>
 #include <map>
@@ -378,6 +380,51 @@ TEST_F(WrenlySend, TellsTheBalanceOfEachKindOfAccount) {
   EXPECT_EQ(silent.Out, "");
   EXPECT_NE(silent.Err.find("no reply from platform.clickatell.com"), std::string::npos)
       << silent.Err;
+}
+
+// Each send is kept beside the tables (unless --no-history) and --history lists the last ones.
+TEST_F(WrenlySend, KeepsEachSendAndListsTheLastOnes) {
+  gateway.SetReply({.Body = "ID: 77"});
+  ASSERT_EQ(Run({"--contact", "Ann Lee", "Hi, Ann"}).Status, ssAccepted);
+  ASSERT_EQ(Run({"--no-history", "--to", "1", "Not kept"}).Status, ssAccepted);
+  ASSERT_EQ(Run({"--to", "+44 7700 900999", "Second"}).Status, ssAccepted);
+  const std::string history = dir.Read("history.csv");
+  EXPECT_TRUE(history.starts_with("TIME,PROVIDER,NUMBER,NAME,MESSAGE,REPLY,RESULT\r\n")) << history;
+  EXPECT_NE(history.find(",CLICKATELL,447700900001,Ann Lee,\"Hi, Ann\",ID: 77,accepted\r\n"),
+            std::string::npos)
+      << history;
+  EXPECT_EQ(history.find("Not kept"), std::string::npos);
+  EXPECT_EQ(fs::status(dir / "history.csv").permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write);
+
+  const TRun all = Run({"--history"});
+  EXPECT_EQ(all.Status, ssAccepted);
+  EXPECT_EQ(std::count(all.Out.begin(), all.Out.end(), '\n'), 2) << all.Out;
+  EXPECT_LT(all.Out.find("Hi, Ann"), all.Out.find("Second")) << all.Out;
+  const TRun last = Run({"--history", "1"});
+  EXPECT_EQ(std::count(last.Out.begin(), last.Out.end(), '\n'), 1) << last.Out;
+  EXPECT_NE(last.Out.find("447700900999"), std::string::npos) << last.Out;
+  EXPECT_EQ(Run({"--history", "--to", "1"}).Status, ssInputError);
+}
+
+// A user who started Wrenly from the menu has the files in the data directory; run from a
+// directory without them, the command finds them there and keeps its history there too.
+TEST_F(WrenlySend, FindsTheFilesInTheDataDirectoryWhereTheCurrentOneHasNone) {
+  TempDir home;
+  const fs::path data = home / "data" / "wrenly";
+  fs::create_directories(data);
+  for (const char* name : {"gateways.csv", "defgway.csv"}) {
+    fs::rename(dir / name, data / name);
+  }
+  fs::remove(dir / "contacts.csv");
+  testing::ScopedEnvironment env({{"XDG_DATA_HOME", (home / "data").string()}});
+  gateway.SetReply({.Body = "ID: 5"});
+  EXPECT_EQ(Run({"--to", "1", "Hi"}).Status, ssAccepted);
+  EXPECT_TRUE(fs::exists(data / "history.csv"));
+  EXPECT_FALSE(fs::exists(dir / "history.csv"));
+  EXPECT_EQ(Run({"--xdg-data-home", "--history"}).Status, ssAccepted);
+  // --dir is taken as given: there, the files are missing.
+  EXPECT_EQ(Run({"--dir", ".", "--to", "1", "Hi"}).Status, ssInputError);
 }
 
 struct InputErrorCase {

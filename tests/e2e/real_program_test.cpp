@@ -492,6 +492,51 @@ TEST_F(RealProgram, AKeyOnlyClickatellAccountShowsItsBalanceAndSends) {
             "CLICKATELL,,,,,k3yS3cret\r\n");
 }
 
+// Two messages sent, the history shows both, newest first; Send Again on the older one fills the
+// main window and Send sends it again; the command lists all three.
+TEST_F(RealProgram, TheHistoryShowsWhatWasSentAndSendsItAgain) {
+  TempDir dir;
+  dir.Write("defgway.csv", kDefGway);
+  dir.Write("gateways.csv", kGateways);
+  LoopbackGateway gateway;
+  gateway.SetReply({.Body = "ID: 1"});
+  ChildProcess wrenly(ProgramIn(dir, gateway));
+  ASSERT_FALSE(FocusWindow("^HARWICKDALE-Wrenly$").empty()) << "the main window did not appear";
+  TypeAndSend("447700900001", "First");
+  ASSERT_TRUE(gateway.WaitForRequests(1, kWait));
+  // From Send: the number, a new one; the message, a new one; Send.
+  Xdotool({"key", "shift+Tab", "ctrl+a"});
+  Xdotool({"type", "--delay", "30", "447700900002"});
+  Xdotool({"key", "Tab", "Tab", "ctrl+a"});
+  Xdotool({"type", "--delay", "30", "Second"});
+  Xdotool({"key", "shift+Tab", "space"});
+  ASSERT_TRUE(gateway.WaitForRequests(2, kWait));
+
+  // Application, Sent Messages...: the newest is chosen; Down to the older, Enter sends again.
+  Xdotool({"key", "F10", "Return"});
+  ASSERT_FALSE(FocusWindow("^Sent Messages$").empty()) << "the history did not open";
+  Xdotool({"key", "--delay", "100", "Down", "Return"});
+  ASSERT_TRUE(WaitClosed("^Sent Messages$"));
+  ASSERT_FALSE(FocusWindow("^HARWICKDALE-Wrenly$").empty());
+  Xdotool({"key", "space"});  // Send has the focus
+  ASSERT_TRUE(gateway.WaitForRequests(3, kWait)) << "Send Again sent nothing";
+  const std::vector<RecordedRequest> requests = gateway.Requests();
+  EXPECT_EQ(requests[2].Url(), requests[0].Url());
+  EXPECT_NE(requests[1].Url(), requests[0].Url());
+  ExitFromSend(wrenly);
+
+  const std::string send =
+      (std::filesystem::path(WRENLY_PROGRAM).parent_path() / "wrenly-send").string();
+  const CommandResult listed =
+      RunCommand({{send, "--dir", dir.Path().string(), "--history"}, Environment({}, {})}, kWait);
+  ASSERT_EQ(listed.ExitCode, 0);
+  EXPECT_EQ(std::count(listed.Output.begin(), listed.Output.end(), '\n'), 3) << listed.Output;
+  const std::size_t first = listed.Output.find("First");
+  const std::size_t second = listed.Output.find("Second");
+  EXPECT_LT(first, second) << listed.Output;
+  EXPECT_NE(listed.Output.find("First", second), std::string::npos) << listed.Output;
+}
+
 // A second start on the same files, here reached through a symbolic link, hands over to the
 // first and ends; a first program killed outright does not stop the next start.
 TEST_F(RealProgram, OneProgramPerDataDirectoryAndAKilledOneStopsNoStart) {
