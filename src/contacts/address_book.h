@@ -1,10 +1,12 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "contacts/contact_import.h"
 #include "table/dataset.h"
 
 // The rules of the address book that the windows only show: how a contact's full name is made,
@@ -26,6 +28,22 @@ void ComposeCalcFullName(TDataSet& ContactsDS);
 // The numbers of the contacts table's current record, for the number list: MOBILE1, MOBILE2 and
 // MOBILE3 in that order, as stored, empty ones left out, duplicates kept.
 std::vector<std::string> ContactNumbers(const TDataSet& ContactsDS);
+
+// Every contact's numbers as stored (MOBILE1 to MOBILE3, empty ones left out), for an import's
+// preview, and every contact for an export. Both walk the table and leave the cursor where it was.
+std::vector<std::vector<std::string>> AllContactNumbers(TDataSet& ContactsDS);
+std::vector<TExportContact> AllContacts(TDataSet& ContactsDS);
+
+// Appends Contacts as ordinary records, each posted through the table (so its handlers compose
+// the full name and its file rules apply), names and up to three numbers. Progress, when given,
+// is told how many are in after each and may answer false to stop there: what is in stays.
+// Returns how many were appended.
+int AppendContacts(TDataSet& ContactsDS, const std::vector<TImportedContact>& Contacts,
+                   const std::function<bool(int Done)>& Progress = {});
+
+// The preview of an import, for the user to confirm: the counts (to add, already there, without a
+// number) and the first contacts to add, by name and first number.
+std::string ImportPreview(std::string_view FileName, const TImportPlan& Plan);
 
 // Keeps the recipient the main window's lookup shows and the numbers its number list offers
 // about one and the same contact. Both ways of refilling the list come here: choosing (or

@@ -1,16 +1,24 @@
 #include "contacts/contacts_dialog.h"
 
+#include <QFile>
+#include <QFileDialog>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QProgressDialog>
 #include <QPushButton>
 
 #include <initializer_list>
 
+#include "contacts/address_book.h"
 #include "controls/db_access_navigator.h"
 #include "controls/db_edit.h"
 #include "controls/db_lookup_combo_box.h"
 #include "platform/application.h"
+#include "platform/file_io.h"
 #include "platform/form_style.h"
+#include "platform/hourglass.h"
+#include "platform/message_box.h"
+#include "platform/qt_text.h"
 #include "table/wrenly_tables.h"
 
 namespace wrenly {
@@ -67,6 +75,13 @@ void TContactsFrm::CreateControls() {
   // Not a default button: Enter pressed in a box, the record number box included, must not
   // close the dialog. See keyPressEvent.
   CloseBtn->setAutoDefault(false);
+  ImportBtn =
+      Place(new QPushButton(QStringLiteral("&Import..."), this), "ImportBtn", {8, 256, 75, 25});
+  ExportBtn =
+      Place(new QPushButton(QStringLiteral("&Export..."), this), "ExportBtn", {222, 256, 75, 25});
+  for (QPushButton* button : {ImportBtn, ExportBtn}) {
+    button->setAutoDefault(false);
+  }
 
   // The navigator bar takes no focus itself; its buttons and record number box come after the
   // numbers, left to right, so that each of its commands works from the keyboard.
@@ -76,12 +91,81 @@ void TContactsFrm::CreateControls() {
            FirstNameEdit, MiddleNameEdit, LastNameEdit, Mobile1Edit, Mobille2Edit, Mobile3Edit,
            bar.Control(nbFirst), bar.Control(nbPrior), bar.Control(nbRecNo), bar.Control(nbNext),
            bar.Control(nbLast), bar.Control(nbNew), bar.Control(nbInsert), bar.Control(nbDelete),
-           CloseBtn}) {
+           ImportBtn, CloseBtn, ExportBtn}) {
     setTabOrder(previous, next);
     previous = next;
   }
 
   Connect(CloseBtn, &QPushButton::clicked, this, [this] { accept(); });
+  Connect(ImportBtn, &QPushButton::clicked, this, &TContactsFrm::ImportBtnClick);
+  Connect(ExportBtn, &QPushButton::clicked, this, &TContactsFrm::ExportBtnClick);
+}
+
+QString TContactsFrm::AskFileName(bool Save) {
+  if (ChooseFile) {
+    return ChooseFile(Save);
+  }
+  const QString filter = QStringLiteral(
+      "Contacts (*.vcf *.vcard *.csv);;vCard (*.vcf *.vcard);;CSV (*.csv);;All files (*)");
+  return Save ? QFileDialog::getSaveFileName(this, QStringLiteral("Export Contacts"),
+                                             QStringLiteral("contacts.vcf"),
+                                             QStringLiteral("vCard (*.vcf)"))
+              : QFileDialog::getOpenFileName(this, QStringLiteral("Import Contacts"), QString(),
+                                             filter);
+}
+
+void TContactsFrm::ImportBtnClick() {
+  const QString chosen = AskFileName(false);
+  if (chosen.isEmpty()) {
+    return;
+  }
+  const std::string path = QFile::encodeName(chosen).toStdString();
+  TCsvDataSet& contacts = tables_.ContactsDS;
+  // What is being typed goes in first, so it is counted and kept.
+  FormClose();
+  TImportPlan plan;
+  {
+    ScopedHourglass hourglass;
+    TImportStats stats;
+    std::vector<TImportedContact> read;
+    try {
+      read = ReadContactFile(ReadWholeFile(path), stats);
+    } catch (const EImportError& error) {
+      throw std::runtime_error("Cannot import \"" + path + "\": " + error.what() +
+                               ". Nothing was added");
+    }
+    plan = PlanImport(std::move(read), stats, AllContactNumbers(contacts));
+  }
+  if (MessageBox(this, QStringLiteral("Import Contacts"), ToQString(ImportPreview(path, plan)),
+                 QMessageBox::Question, QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok ||
+      plan.ToAdd.empty()) {
+    return;
+  }
+  const int total = static_cast<int>(plan.ToAdd.size());
+  QProgressDialog progress(QStringLiteral("Adding contacts..."), QStringLiteral("Stop"), 0, total,
+                           this);
+  progress.setWindowTitle(QStringLiteral("Import Contacts"));
+  progress.setMinimumDuration(500);
+  progress.setWindowModality(Qt::WindowModal);
+  ScopedHourglass hourglass;
+  AppendContacts(contacts, plan.ToAdd, [&progress](int Done) {
+    if (Done % 256 == 0) {
+      progress.setValue(Done);
+    }
+    return !progress.wasCanceled();
+  });
+  progress.setValue(total);
+}
+
+void TContactsFrm::ExportBtnClick() {
+  const QString chosen = AskFileName(true);
+  if (chosen.isEmpty()) {
+    return;
+  }
+  FormClose();
+  ScopedHourglass hourglass;
+  ReplaceFileContents(QFile::encodeName(chosen).toStdString(),
+                      WriteVCards(AllContacts(tables_.ContactsDS)));
 }
 
 void TContactsFrm::keyPressEvent(QKeyEvent* Event) {

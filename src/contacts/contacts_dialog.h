@@ -2,6 +2,8 @@
 
 #include <QDialog>
 
+#include <functional>
+
 class QKeyEvent;
 class QLabel;
 class QPushButton;
@@ -44,6 +46,12 @@ class TContactsFrm : public QDialog {
   TDBEdit* Mobile3Edit;
   TDBAccessNavigator* DBAccessNavigator1;
   QPushButton* CloseBtn;
+  QPushButton* ImportBtn;
+  QPushButton* ExportBtn;
+
+  // Asks for the file to import from (Save false) or export to; empty when the user cancels.
+  // Tests put their own answer here; by default the desktop's file dialog asks.
+  std::function<QString(bool Save)> ChooseFile;
 
   // However the dialog closes: the Close button, the close box or Escape. Posts a pending change
   // of the contacts table.
@@ -59,6 +67,13 @@ class TContactsFrm : public QDialog {
 
  private:
   void CreateControls();
+  QString AskFileName(bool Save);
+  // Reads a vCard or CSV file of another program's, shows what it would add, and on OK appends
+  // those contacts through the table; a file that cannot be read adds nothing and says where
+  // reading stopped.
+  void ImportBtnClick();
+  // Writes every contact as a vCard 3.0 file.
+  void ExportBtnClick();
 
   TWrenlyTables& tables_;
 };

@@ -155,11 +155,24 @@ TEST(ContactsFrmLayout, HasItsControlsBoundToTheMainWindowsContacts) {
   // The navigator's buttons and record number box, left to right, so that every command of
   // the dialog works from the keyboard.
   TDBAccessNavigator& bar = *d.DBAccessNavigator1;
-  const std::vector<QWidget*> tabOrder = {
-      d.ContactCombo,       d.FirstNameEdit,       d.MiddleNameEdit,      d.LastNameEdit,
-      d.Mobile1Edit,        d.Mobille2Edit,        d.Mobile3Edit,         bar.Control(nbFirst),
-      bar.Control(nbPrior), bar.Control(nbRecNo),  bar.Control(nbNext),   bar.Control(nbLast),
-      bar.Control(nbNew),   bar.Control(nbInsert), bar.Control(nbDelete), d.CloseBtn};
+  const std::vector<QWidget*> tabOrder = {d.ContactCombo,
+                                          d.FirstNameEdit,
+                                          d.MiddleNameEdit,
+                                          d.LastNameEdit,
+                                          d.Mobile1Edit,
+                                          d.Mobille2Edit,
+                                          d.Mobile3Edit,
+                                          bar.Control(nbFirst),
+                                          bar.Control(nbPrior),
+                                          bar.Control(nbRecNo),
+                                          bar.Control(nbNext),
+                                          bar.Control(nbLast),
+                                          bar.Control(nbNew),
+                                          bar.Control(nbInsert),
+                                          bar.Control(nbDelete),
+                                          d.ImportBtn,
+                                          d.CloseBtn,
+                                          d.ExportBtn};
   // Tab passes over a button that cannot act here (First and Prior on the first record).
   std::vector<QWidget*> expected;
   for (QWidget* control : tabOrder) {
@@ -372,6 +385,93 @@ TEST(ContactsFrmRecipient, APostRefillsTheMainWindowsNumbersOnlyForTheContactItS
   setup.TypeOver(setup.Dialog.Mobile1Edit, QStringLiteral("0710"));
   setup.Dialog.close();
   EXPECT_EQ(NumberList(m), (std::vector<std::string>{"0710", "0712", "shown: 0710"}));
+}
+
+}  // namespace
+}  // namespace wrenly
+
+namespace wrenly {
+namespace {
+
+// A phone's export of five contacts: three new (one with a home number before its mobile), one
+// already in the address book by its number, one without any number.
+const std::string kPhoneExport =
+    "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Nowak;Łukasz;;;\r\nFN:Łukasz Nowak\r\n"
+    "TEL;TYPE=HOME:+48 22 111 22 33\r\nTEL;TYPE=CELL:+48 600 700 800\r\nEND:VCARD\r\n"
+    "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Roe;Bob;;;\r\nFN:Bob Roe\r\nTEL;TYPE=CELL:+44 7700 900999\r\n"
+    "END:VCARD\r\n"
+    "BEGIN:VCARD\r\nVERSION:2.1\r\nN:Lee;Ann;;;\r\nTEL;CELL:+44 7700 900123\r\nEND:VCARD\r\n"
+    "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Smith John\r\nTEL;TYPE=CELL:0711\r\nEND:VCARD\r\n"
+    "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Nobody;No;;;\r\nEMAIL:no@x.example\r\nEND:VCARD\r\n";
+
+TEST(ContactsFrmImport, PreviewsThenAppendsTheNewContactsMobilesFirst) {
+  ContactsSetup setup(kHeader + "John,,Smith,John Smith,0711,,\r\n");
+  setup.Dir.Write("phone.vcf", kPhoneExport);
+  setup.Dialog.ChooseFile = [&](bool) {
+    return QString::fromStdString((setup.Dir / "phone.vcf").string());
+  };
+  setup.Show();
+  MessageBoxRecorder boxes;
+  boxes.SetNextAnswer(QMessageBox::Ok);
+  QTest::mouseClick(setup.Dialog.ImportBtn, Qt::LeftButton);
+  ASSERT_EQ(boxes.Boxes().size(), 1u);
+  const std::string preview = FromQString(boxes.Boxes()[0].Text);
+  for (const char* part : {"3 contacts will be added", "1 is already in the address book",
+                           "1 has no number", "Łukasz Nowak  48600700800"}) {
+    EXPECT_NE(preview.find(part), std::string::npos) << part << "\n" << preview;
+  }
+  setup.Dialog.reject();
+  setup.MainFrm.CloseTables();
+  EXPECT_EQ(setup.Dir.Read("contacts.csv"),
+            kHeader +
+                "John,,Smith,John Smith,0711,,\r\n"
+                "Łukasz,,Nowak,Łukasz Nowak,48600700800,48221112233,\r\n"
+                "Bob,,Roe,Bob Roe,447700900999,,\r\n"
+                "Ann,,Lee,Ann Lee,447700900123,,\r\n");
+}
+
+TEST(ContactsFrmImport, CancelOrAFileItCannotReadChangesNothing) {
+  const std::string before = kHeader + "John,,Smith,John Smith,0711,,\r\n";
+  ContactsSetup setup(before);
+  setup.Dir.Write("phone.vcf", kPhoneExport);
+  setup.Dir.Write("cut.vcf", "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Cut;Card;;;\r\nTEL:0712\r\n");
+  std::string chosen = "phone.vcf";
+  setup.Dialog.ChooseFile = [&](bool) {
+    return QString::fromStdString((setup.Dir / chosen).string());
+  };
+  setup.Show();
+  MessageBoxRecorder boxes;
+  boxes.SetNextAnswer(QMessageBox::Cancel);
+  QTest::mouseClick(setup.Dialog.ImportBtn, Qt::LeftButton);
+  chosen = "cut.vcf";
+  QTest::mouseClick(setup.Dialog.ImportBtn, Qt::LeftButton);
+  ASSERT_EQ(boxes.Boxes().size(), 2u);
+  const std::string error = FromQString(boxes.Boxes()[1].Text);
+  EXPECT_NE(error.find("cut.vcf\": line "), std::string::npos) << error;
+  EXPECT_NE(error.find("Nothing was added"), std::string::npos) << error;
+  setup.Dialog.reject();
+  setup.MainFrm.CloseTables();
+  EXPECT_EQ(setup.Dir.Read("contacts.csv"), before);
+}
+
+TEST(ContactsFrmImport, WhatIsExportedImportsAsAlreadyThere) {
+  ContactsSetup setup(kTwoContacts);
+  setup.Dialog.ChooseFile = [&](bool) {
+    return QString::fromStdString((setup.Dir / "out.vcf").string());
+  };
+  setup.Show();
+  QTest::mouseClick(setup.Dialog.ExportBtn, Qt::LeftButton);
+  const std::string exported = setup.Dir.Read("out.vcf");
+  EXPECT_TRUE(exported.starts_with("BEGIN:VCARD\r\nVERSION:3.0\r\nN:Smith;John;;;\r\n"))
+      << exported;
+  MessageBoxRecorder boxes;
+  boxes.SetNextAnswer(QMessageBox::Ok);
+  QTest::mouseClick(setup.Dialog.ImportBtn, Qt::LeftButton);
+  ASSERT_EQ(boxes.Boxes().size(), 1u);
+  EXPECT_NE(FromQString(boxes.Boxes()[0].Text).find("2 are already in the address book"),
+            std::string::npos)
+      << FromQString(boxes.Boxes()[0].Text);
+  EXPECT_EQ(setup.Contacts().RecordCount(), 2);
 }
 
 }  // namespace

@@ -411,7 +411,8 @@ std::vector<Visit> Visits() {
       // round "Go to..." (a lookup, as above), the three names, the three numbers, the
       // navigator left to right (First, Prior, the record number box: type a record's number and
       // Enter, the first is 0; Next, Last, New, Insert and Delete, each pressed with Space; a
-      // button that cannot act on this record is passed over) and Close (Alt+C).
+      // button that cannot act on this record is passed over), Import... (Alt+I: a file dialog,
+      // then the preview, whose OK is Enter), Close (Alt+C) and Export... (Alt+E).
       {"ContactsFrm",
        {"Tab", "space"},
        {"alt+c"},
@@ -432,7 +433,9 @@ std::vector<Visit> Visits() {
         {"push button", "Delete"},
         {"text", "Record number"},
         {"text", "Record count"},
-        {"push button", "Close"}}},
+        {"push button", "Import..."},
+        {"push button", "Close"},
+        {"push button", "Export..."}}},
       // Provider Setup: F10, Right to Options, Enter. Ctrl+Tab and Ctrl+Shift+Tab turn the pages,
       // as do Left and Right on the tabs; Tab goes round the tabs, the provider selector (a
       // letter or Up and Down choose, and show the provider's page), the page's boxes and its

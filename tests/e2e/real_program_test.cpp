@@ -537,6 +537,50 @@ TEST_F(RealProgram, TheHistoryShowsWhatWasSentAndSendsItAgain) {
   EXPECT_NE(listed.Output.find("First", second), std::string::npos) << listed.Output;
 }
 
+// A phone's export of five contacts brought in through the contacts dialog: the desktop's file
+// dialog takes the file's path, the preview counts what it will do, OK adds the new ones.
+TEST_F(RealProgram, APhonesExportIsImportedThroughTheContactsDialog) {
+  TempDir dir;
+  dir.Write("contacts.csv",
+            "FIRSTNAME,MIDDLENAME,LASTNAME,FULLNAME,MOBILE1,MOBILE2,MOBILE3\r\n"
+            "John,,Smith,John Smith,447700900111,,\r\n");
+  dir.Write("phone.vcf",
+            "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Nowak;Anna;;;\r\nTEL;TYPE=HOME:+48 22 111 22 33\r\n"
+            "TEL;TYPE=CELL:+48 600 700 800\r\nEND:VCARD\r\n"
+            "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Roe;Bob;;;\r\nTEL;TYPE=CELL:+44 7700 900999\r\n"
+            "END:VCARD\r\n"
+            "BEGIN:VCARD\r\nVERSION:2.1\r\nN:Lee;Ann;;;\r\nTEL;CELL:+44 7700 900123\r\n"
+            "END:VCARD\r\n"
+            "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:John Smith\r\nTEL;TYPE=CELL:+44 7700 900111\r\n"
+            "END:VCARD\r\n"
+            "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Nobody;No;;;\r\nEMAIL:no@x.example\r\nEND:VCARD\r\n");
+  LoopbackGateway gateway;
+  ChildProcess wrenly(ProgramIn(dir, gateway));
+  ASSERT_FALSE(FocusWindow("^HARWICKDALE-Wrenly$").empty()) << "the main window did not appear";
+  Xdotool({"key", "Tab", "space"});
+  ASSERT_FALSE(FocusWindow("^ContactsFrm$").empty()) << "the contacts dialog did not open";
+  Xdotool({"key", "alt+i"});  // Import...
+  ASSERT_FALSE(FocusWindow("^Import Contacts$").empty()) << "no file dialog";
+  Xdotool({"type", "--delay", "20", (dir / "phone.vcf").string()});
+  Xdotool({"key", "Return"});
+  // The preview, titled as the file dialog was: OK is its default button.
+  std::this_thread::sleep_for(500ms);
+  ASSERT_FALSE(FocusWindow("^Import Contacts$").empty()) << "no preview";
+  Xdotool({"key", "Return"});
+  ASSERT_FALSE(FocusWindow("^ContactsFrm$").empty());
+  Xdotool({"key", "alt+c"});  // Close
+  ASSERT_TRUE(WaitClosed("^ContactsFrm$"));
+  ASSERT_FALSE(FocusWindow("^HARWICKDALE-Wrenly$").empty());
+  Xdotool({"key", "shift+Tab"});
+  ExitFromLookup(wrenly);
+  EXPECT_EQ(dir.Read("contacts.csv"),
+            "FIRSTNAME,MIDDLENAME,LASTNAME,FULLNAME,MOBILE1,MOBILE2,MOBILE3\r\n"
+            "John,,Smith,John Smith,447700900111,,\r\n"
+            "Anna,,Nowak,Anna Nowak,48600700800,48221112233,\r\n"
+            "Bob,,Roe,Bob Roe,447700900999,,\r\n"
+            "Ann,,Lee,Ann Lee,447700900123,,\r\n");
+}
+
 // A second start on the same files, here reached through a symbolic link, hands over to the
 // first and ends; a first program killed outright does not stop the next start.
 TEST_F(RealProgram, OneProgramPerDataDirectoryAndAKilledOneStopsNoStart) {
