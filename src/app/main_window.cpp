@@ -79,7 +79,13 @@ TMainFrm::TMainFrm(QWidget* Parent) : QMainWindow(Parent) {
   setFixedSize(sizeHint());
   QObject::connect(qApp, &QGuiApplication::focusWindowChanged, this, &TMainFrm::FocusWindowChanged);
   CreateStorage();
-  KeepHistoryMnu->setChecked(FileStorage.ReadBoolValue(kKeepHistoryPath, true));
+  // A value mistyped by hand keeps the default rather than stopping the program.
+  bool keepHistory = true;
+  try {
+    keepHistory = FileStorage.ReadBoolValue(kKeepHistoryPath, true);
+  } catch (const std::exception&) {
+  }
+  KeepHistoryMnu->setChecked(keepHistory);
   for (TCsvDataSet* table : {&Tables.ContactsDS, &Tables.GatewaysDS, &Tables.DefGway}) {
     table->OnConflict = [this](const std::string& Path) { return AskFileConflict(Path); };
   }
@@ -105,6 +111,10 @@ TConflictChoice TMainFrm::AskFileConflict(const std::string& Path) {
 }
 
 TMainFrm::~TMainFrm() {
+  // A table written while the window goes keeps both versions of a conflict without asking.
+  for (TCsvDataSet* table : {&Tables.ContactsDS, &Tables.GatewaysDS, &Tables.DefGway}) {
+    table->OnConflict = nullptr;
+  }
   storedWindow_.Destroying();
 }
 
@@ -409,6 +419,12 @@ void TMainFrm::SendThroughDefaultProvider(const std::string& Number, const std::
     if (DefaultProviderName(Tables.DefGway) == provider) {
       const TProviderAccount account = LocateAccount(Tables.GatewaysDS, provider);
       plainAlphabet_ = PlainAlphabetOf(provider, account);
+      // The editor keeps a message to one SMS as typed, but a text put back by Send Again, or
+      // another account chosen since, can need more: it is not sent, as the command refuses it.
+      if (const TSmsCount count = CountSms(Message, plainAlphabet_); count.Units > count.PerSms) {
+        throw std::runtime_error("The message does not fit one SMS: " +
+                                 WhyItDoesNotFit({}, Message, plainAlphabet_));
+      }
       const std::string reply = SendThroughAccount(provider, account, Number, Message);
       AppendResponse(reply);
       // The message counts as sent whatever happens to its record: a history that cannot be

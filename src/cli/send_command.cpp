@@ -237,19 +237,6 @@ std::string ContactNumber(const std::string& NameUtf8, const std::string& Dir,
   return numbers.front();
 }
 
-// Reply with the password hidden where it shows as the query's value: an error page that echoes
-// the request's URL would otherwise put it into the script's log.
-std::string WithoutPassword(std::string Reply, const std::string& Password) {
-  for (const std::string& form : {Password, EscapeUrlForTransport(Password)}) {
-    const std::string written = "password=" + form;
-    for (std::size_t at = Reply.find(written); at != std::string::npos;
-         at = Reply.find(written, at)) {
-      Reply.replace(at, written.size(), "password=***");
-    }
-  }
-  return Reply;
-}
-
 // --count: what the message costs through the account it would go through; nothing is sent.
 // Without the accounts' file the provider alone decides (a Clickatell account is taken for the
 // legacy interface's).
@@ -386,7 +373,8 @@ int Send(const TSendArguments& Args, std::istream& In, std::ostream& Out, std::o
   } catch (const std::invalid_argument& error) {
     throw EInputError(error.what());
   }
-  std::string shown = TextFromOutside(WithoutPassword(reply, account.Password));
+  // An error page that echoes the request must not put the password into a script's log.
+  std::string shown = TextFromOutside(HideSecret(reply, account.Password));
   if (IsClickatellKeyAccount(account.UserName, account.Password, account.ApiId)) {
     shown = HideSecret(shown, account.ApiId);
   }

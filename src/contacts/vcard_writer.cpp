@@ -66,11 +66,15 @@ std::string_view TrimmedBlanks(std::string_view Text) {
   return Text.substr(begin, Text.find_last_not_of(" \t") - begin + 1);
 }
 
-// The number as a phone should read it: international, "+" and the digits, when the gateways
-// would take it; as stored otherwise, so that nothing the user wrote is lost.
+// The number as a phone should read it: international, "+" and the digits, as the address book
+// holds numbers for the gateways (with or without "+" or "00"); a national one, beginning with a
+// single "0", stays national, digits only, since no country code begins with 0; anything the
+// gateways would not take as stored, so that nothing the user wrote is lost.
 std::string ExportedNumber(const std::string& Number) {
   try {
-    return "+" + NormalizeNumber(Number);
+    // Normalising drops a leading "+" or "00": digits still beginning with 0 were national.
+    const std::string digits = NormalizeNumber(Number);
+    return digits.starts_with('0') ? digits : "+" + digits;
   } catch (const std::invalid_argument&) {
     return Escaped(Number);
   }

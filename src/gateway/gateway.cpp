@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -113,13 +114,25 @@ std::string HideSecret(std::string Text, std::string_view Secret) {
   if (Secret.empty()) {
     return Text;
   }
-  for (const std::string& form : {std::string(Secret), EncodeQueryValue(Secret)}) {
-    if (form.empty()) {
-      continue;
+  // A secret of a few characters is also a part of ordinary replies ("ID: 1234" for a password
+  // "1"): it is hidden only where it stands as a query value, after "=".
+  const bool shortSecret = Secret.size() < 4;
+  std::vector<std::string> forms;
+  for (std::string form :
+       {std::string(Secret), EncodeQueryValue(Secret), EscapeUrlForTransport(Secret)}) {
+    if (!form.empty() && std::find(forms.begin(), forms.end(), form) == forms.end()) {
+      forms.push_back(std::move(form));
     }
-    for (std::size_t at = Text.find(form); at != std::string::npos; at = Text.find(form, at)) {
+  }
+  for (const std::string& form : forms) {
+    std::size_t at = Text.find(form);
+    while (at != std::string::npos) {
+      if (shortSecret && (at == 0 || Text[at - 1] != '=')) {
+        at = Text.find(form, at + 1);
+        continue;
+      }
       Text.replace(at, form.size(), "***");
-      at += 3;
+      at = Text.find(form, at + 3);
     }
   }
   return Text;

@@ -249,10 +249,8 @@ void THistoryFrm::UpdateButtons() {
 
 void THistoryFrm::showEvent(QShowEvent* Event) {
   QDialog::showEvent(Event);
-  RunGuarded([this] {
-    RestorePlacement();
-    Reload();
-  });
+  RunGuarded([this] { Reload(); });
+  RunGuarded([this] { RestorePlacement(); });
   HistoryView->setFocus();
 }
 
@@ -330,7 +328,13 @@ void THistoryFrm::ClearBtnClick() {
                  QMessageBox::Question, QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok) {
     return;
   }
-  EditHistory(path_, [](std::vector<TSentRecord>& Records) { Records.clear(); });
+  // What the window shows goes; a message sent meanwhile, by a script say, stays.
+  std::vector<TSentRecord> shown;
+  for (int row = 0; row < model_->rowCount({}); ++row) {
+    shown.push_back(model_->Record(row));
+  }
+  EditHistory(path_,
+              [&shown](std::vector<TSentRecord>& Records) { RemoveRecords(Records, shown); });
   Reload();
 }
 

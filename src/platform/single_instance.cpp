@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QCryptographicHash>
@@ -29,9 +30,21 @@ std::string RuntimeDirectory(const std::string& Given) {
   if (runtime != nullptr && runtime[0] == '/' && std::filesystem::is_directory(runtime)) {
     return runtime;
   }
+  // The shared temporary directory: a folder of this user's alone in it, so that nobody else can
+  // take the socket's name first. One that is not ours, or is open to others, is not used.
   std::error_code ignored;
-  const std::filesystem::path temp = std::filesystem::temp_directory_path(ignored);
-  return temp.empty() ? "/tmp" : temp.string();
+  std::filesystem::path temp = std::filesystem::temp_directory_path(ignored);
+  if (temp.empty()) {
+    temp = "/tmp";
+  }
+  const std::string own = (temp / ("wrenly-" + std::to_string(::getuid()))).string();
+  ::mkdir(own.c_str(), 0700);
+  struct stat status {};
+  if (::lstat(own.c_str(), &status) != 0 || !S_ISDIR(status.st_mode) ||
+      status.st_uid != ::getuid() || (status.st_mode & 077) != 0) {
+    return {};
+  }
+  return own;
 }
 
 }  // namespace
@@ -47,8 +60,10 @@ TSingleInstance::TSingleInstance(const std::string& Dir, const std::string& Runt
                          QByteArray::fromStdString(real.string());
   const QByteArray hash =
       QCryptographicHash::hash(key, QCryptographicHash::Sha256).toHex().left(32);
-  name_ = RuntimeDirectory(RuntimeDir) + "/wrenly-" + std::to_string(::getuid()) + "-" +
-          hash.toStdString();
+  const std::string runtime = RuntimeDirectory(RuntimeDir);
+  if (!runtime.empty()) {
+    name_ = runtime + "/wrenly-" + std::to_string(::getuid()) + "-" + hash.toStdString();
+  }
 }
 
 TSingleInstance::~TSingleInstance() {
@@ -61,6 +76,11 @@ TSingleInstance::~TSingleInstance() {
 }
 
 bool TSingleInstance::Claim() {
+  // Without a private place for the lock there is no telling: this program runs, as every
+  // program did before there was a lock.
+  if (name_.empty()) {
+    return true;
+  }
   const std::string lockPath = name_ + ".lock";
   lockFd_ = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
   // Without a lock file (a runtime directory that cannot be written) there is no telling: this

@@ -58,12 +58,15 @@ void TCsvDataSet::InternalOpen() {
   stamp_ = {};
   readAtNs_ = WallClockNs();
   encoding_ = TFileEncoding::Utf8;
+  bom_ = false;
   if (LoadsFromFile && FileExists(path_)) {
     // The text is kept as read: a Windows-1252 file's values are turned into UTF-8 one by one
     // as they are read (ReadValue), so the open costs no conversion of the whole file.
     std::string bytes = ReadWholeFile(path_, &stamp_);
     encoding_ = DetectFileEncoding(bytes);
-    if (encoding_ == TFileEncoding::Utf8WithBom) {
+    // A byte-order mark is no part of the header, even in a file that is UTF-8 but for a byte.
+    bom_ = std::string_view(bytes).starts_with(kUtf8ByteOrderMark);
+    if (bom_) {
       bytes.erase(0, kUtf8ByteOrderMark.size());
     }
     content = ReadCsvText(std::move(bytes), columns, format_, FileName);
@@ -114,7 +117,7 @@ bool TCsvDataSet::ChangedOnDisk(const TFileStamp& Now) const {
     std::string_view bytes;
     const std::string file = ReadWholeFile(path_);
     bytes = file;
-    if (encoding_ == TFileEncoding::Utf8WithBom && bytes.starts_with(kUtf8ByteOrderMark)) {
+    if (bom_ && bytes.starts_with(kUtf8ByteOrderMark)) {
       bytes.remove_prefix(kUtf8ByteOrderMark.size());
     }
     return bytes != read;
@@ -158,16 +161,23 @@ void TCsvDataSet::WriteOurs(const std::string& Path) {
                             ? record
                             : TRecordLine(Utf8ToCp1252(record.Text()), format_.Separator));
       }
-      ReplaceFileContents(Path, TCsvPieces(layout_, lines, format_, store_.get()).Pieces());
+      const TCsvPieces pieces(layout_, lines, format_, store_.get());
+      std::vector<std::string_view> bytes;
+      if (bom_) {
+        bytes.push_back(kUtf8ByteOrderMark);
+      }
+      bytes.insert(bytes.end(), pieces.Pieces().begin(), pieces.Pieces().end());
+      ReplaceFileContents(Path, bytes);
       return;
     } catch (const ECodePageError&) {
       // A character the code page lacks: the whole file becomes UTF-8, nothing replaced.
-      std::string text = format_.HasHeaderRow ? HeaderLine() + "\r\n" : std::string();
+      std::string text = bom_ ? std::string(kUtf8ByteOrderMark) : std::string();
+      text += format_.HasHeaderRow ? HeaderLine() + "\r\n" : std::string();
       for (const TRecordLine& record : Records()) {
         text.append(LineUtf8(record.Text())).append("\r\n");
       }
       ReplaceFileContents(Path, text);
-      encoding_ = TFileEncoding::Utf8;
+      encoding_ = bom_ ? TFileEncoding::Utf8WithBom : TFileEncoding::Utf8;
       return;
     }
   }
@@ -198,12 +208,14 @@ void TCsvDataSet::SaveOver(const std::string& TheirText) {
   std::optional<std::vector<std::string_view>> merged;
   std::vector<std::string> held;
   TFileText theirText = DecodeFileText(TheirText);
+  // The merged lines point into all three: they live until the file is written.
   TCsvContent theirs;
+  TCsvContent base;
   try {
     const std::string baseText =
         store_ == nullptr ? std::string() : LineUtf8(std::string_view(store_->Text));
-    const TCsvContent base = store_ != nullptr ? ReadCsvText(baseText, columns_, format_, FileName)
-                                               : TCsvContent{layout_, nullptr, {}};
+    base = store_ != nullptr ? ReadCsvText(baseText, columns_, format_, FileName)
+                             : TCsvContent{layout_, nullptr, {}};
     theirs = ReadCsvText(theirText.Utf8, columns_, format_, FileName);
     // A header that is not examined must still be the one read: another means another table.
     const std::string ourHeader = HeaderLine();

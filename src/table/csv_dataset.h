@@ -85,6 +85,8 @@ class TCsvDataSet : public TDataSet {
   // The file's encoding as read; a new file is UTF-8. The text read is kept in it: in a
   // Windows-1252 file, the lines never written hold Windows-1252, those written UTF-8.
   TFileEncoding encoding_ = TFileEncoding::Utf8;
+  // The file began with a UTF-8 byte-order mark, kept out of the text read and written back.
+  bool bom_ = false;
   TCsvFormat format_;
   TCsvLayout layout_;
   // What the records read from the file point into; released after them.

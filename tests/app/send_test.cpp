@@ -356,5 +356,19 @@ TEST(MainFrmHistory, EachSendIsKeptUnlessTurnedOffAndAFailureIsSaidAfterTheReply
   EXPECT_EQ(send.Replies(), "\r\n" + kReply + "\r\n" + kReply + "\r\n" + kReply);
 }
 
+// A text put back by Send Again is sent only when it fits one SMS through the account now chosen.
+TEST(MainFrmHistory, SendRefusesAMessageThatNeedsMoreThanOneSms) {
+  SendFixture send(kDefaultClickatell, kBothRows);
+  MessageBoxRecorder boxes;
+  send.MainFrm.SendAgain(
+      {"", "CLICKATELL", "447700900123", "", std::string(100, 'a') + "€", "", "accepted"});
+  QTest::mouseClick(send.MainFrm.SendBtn, Qt::LeftButton);
+  ASSERT_EQ(boxes.Boxes().size(), 1u);
+  EXPECT_EQ(boxes.Boxes()[0].Text,
+            QStringLiteral(u"The message does not fit one SMS: \"€\" (U+20AC) makes the message "
+                           u"Unicode, where one SMS holds 70 characters."));
+  EXPECT_TRUE(send.Requests().empty());
+}
+
 }  // namespace
 }  // namespace wrenly

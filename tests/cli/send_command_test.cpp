@@ -247,7 +247,19 @@ INSTANTIATE_TEST_SUITE_P(
              .Body = "Caf\xE9 404: /http/sendmsg?user=cuser&password=c%20pass%231&api_id=3456 "
                      "(password=c pass#1)"},
             ssRefused,
-            "Café 404: /http/sendmsg?user=cuser&password=***&api_id=3456 (password=***)\n"}),
+            "Café 404: /http/sendmsg?user=cuser&password=***&api_id=3456 (password=***)\n"},
+        // As the query sends it now: a blank as "+", "#" as "%23".
+        ReplyCase{
+            "ErrorPageEchoingTheSentQuery",
+            "CLICKATELL",
+            {.Status = 400, .Body = "Bad request: user=cuser&password=c+pass%231&api_id=3456"},
+            ssRefused,
+            "Bad request: user=cuser&password=***&api_id=3456\n"},
+        ReplyCase{"KapowPasswordInItsPage",
+                  "KAPOW",
+                  {.Body = "USERPASS for k+pass%262 (k pass&2)"},
+                  ssRefused,
+                  "USERPASS for *** (***)\n"}),
     [](const auto& Info) { return std::string(Info.param.Name); });
 
 TEST(ReplyAccepts, ReadsEachProvidersWord) {

@@ -716,6 +716,25 @@ TEST(VCardExport, WritesOneCardPerContact) {
             "BEGIN:VCARD\r\nVERSION:3.0\r\nN:;;;;\r\nFN:\r\nEND:VCARD\r\n");
 }
 
+// A number goes out international ("+" and digits) unless it was stored in national form, which
+// a "+" would turn into another number.
+TEST(VCardExport, KeepsANationalNumberNational) {
+  const struct {
+    std::string Stored;
+    std::string Written;
+  } cases[] = {{"447700900123", "+447700900123"},
+               {"+44 7700 900123", "+447700900123"},
+               {"0044 7700 900123", "+447700900123"},
+               {"07700 900123", "07700900123"},
+               {"(0)7700-900123", "07700900123"}};
+  for (const auto& c : cases) {
+    const std::string card = WriteVCards({TExportContact{"A", "", "", "A", {c.Stored}}});
+    EXPECT_NE(card.find("TEL;TYPE=CELL:" + c.Written + "\r\n"), std::string::npos)
+        << c.Stored << "\n"
+        << card;
+  }
+}
+
 struct ExportNameCase {
   const char* Name;
   TExportContact Contact;

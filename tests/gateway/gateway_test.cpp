@@ -198,7 +198,7 @@ TEST_F(GatewayRequest, TheBalanceOfEachKindOfAccount) {
       {KapowBalanceLine("USERPASS", "kp"), false},
       {ClickatellPlatformBalanceLine(R"({"errorCode":1,"error":"Bad key s3cr3tKey"})", "s3cr3tKey"),
        false},
-      {KapowBalanceLine("ERROR kp wrong", "kp"), false},
+      {KapowBalanceLine("ERROR kpass wrong", "kpass"), false},
   };
   EXPECT_EQ(shown[0].Line, "USERPASS");
   EXPECT_EQ(shown[1].Line, "ERR: 1, Bad key ***");
@@ -208,6 +208,25 @@ TEST_F(GatewayRequest, TheBalanceOfEachKindOfAccount) {
   }
   gateway.SetReply({.Body = "ERR: 001, Authentication failed pw=p%26w\n"});
   EXPECT_EQ(ClickatellBalance("me", "p&w", "3456"), "ERR: 001, Authentication failed pw=***");
+}
+
+// The password or key never stays in a reply that is shown or kept, in any form the request
+// carried it; a secret of a few characters only where it stands as a query value.
+TEST(HideSecret, HidesEachFormOfTheSecretAndOnlyIt) {
+  const struct {
+    std::string Text;
+    std::string Secret;
+    std::string Hidden;
+  } cases[] = {
+      {"ERR user=u&password=pa ss#1 (pa+ss%231)", "pa ss#1", "ERR user=u&password=*** (***)"},
+      {"ID: 1234 password=1&x=2", "1", "ID: 1234 password=***&x=2"},
+      {"password=*&a=b", "*", "password=***&a=b"},
+      {"no secret here", "", "no secret here"},
+      {"key k3yS3cret, again k3yS3cret", "k3yS3cret", "key ***, again ***"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(HideSecret(c.Text, c.Secret), c.Hidden) << c.Text;
+  }
 }
 
 // Whom the client trusts: the test authority (through CURL_CA_BUNDLE), the system's store alone,

@@ -242,6 +242,10 @@ INSTANTIATE_TEST_SUITE_P(
         EncodingCase{"Utf8ButForOneByte", kHeader + "ALPHA,Zo\xC3\xAB,1,,,\r\nBETA,\xE9,2,,,\r\n",
                      "x", kHeader + "ALPHA,Zo\xC3\xAB,1,,,\r\nBETA,x,2,,,\r\n",
                      "Zo\xC3\x83\xC2\xAB"},
+        // A byte-order mark before a file that is UTF-8 but for a byte is still no header name.
+        EncodingCase{"ByteOrderMarkAndOneByteNotUtf8",
+                     kBom + kHeader + "ALPHA,Zo\xEB,1,,,\r\nBETA,b,2,,,\r\n", "x",
+                     kBom + kHeader + "ALPHA,Zo\xEB,1,,,\r\nBETA,x,2,,,\r\n", "Zoë"},
         // A field holds 80 characters, however many bytes they take.
         EncodingCase{"EightyCharactersNotBytes", kHeader + "ALPHA,a,1,,,\r\nBETA,b,2,,,\r\n",
                      std::string(40, 'a') +
