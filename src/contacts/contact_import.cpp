@@ -77,26 +77,6 @@ bool IsBlankLine(std::string_view Line) {
                      [](char C) { return static_cast<unsigned char>(C) <= 0x20; });
 }
 
-void AppendUtf8(std::string& Out, char32_t Character) {
-  auto put = [&Out](std::uint32_t Value) { Out.push_back(static_cast<char>(Value)); };
-  const auto c = static_cast<std::uint32_t>(Character);
-  if (c < 0x80) {
-    put(c);
-  } else if (c < 0x800) {
-    put(0xC0 | (c >> 6));
-    put(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    put(0xE0 | (c >> 12));
-    put(0x80 | ((c >> 6) & 0x3F));
-    put(0x80 | (c & 0x3F));
-  } else {
-    put(0xF0 | (c >> 18));
-    put(0x80 | ((c >> 12) & 0x3F));
-    put(0x80 | ((c >> 6) & 0x3F));
-    put(0x80 | (c & 0x3F));
-  }
-}
-
 // The text of a UTF-16 file as UTF-8, or nothing when Bytes are not UTF-16. Without a
 // byte-order mark, UTF-16 is recognised by its first character being ASCII: a NUL as the
 // second byte (little-endian) or the first (big-endian) is in no text of another encoding.

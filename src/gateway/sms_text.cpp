@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdio>
 #include <stdexcept>
+#include "platform/unicode_text.h"
 
 namespace wrenly {
 namespace {
@@ -71,14 +72,6 @@ void ForEachCharacter(std::string_view Utf8, Visit OnCharacter) {
       ++i;
     }
   }
-}
-
-void AppendUtf8(std::string& Out, char32_t Character) {
-  const auto value = static_cast<utf8proc_int32_t>(Character);
-  utf8proc_uint8_t bytes[4];
-  const utf8proc_ssize_t length = utf8proc_encode_char(
-      utf8proc_codepoint_valid(value) ? value : utf8proc_int32_t{kReplacementCharacter}, bytes);
-  Out.append(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(length));
 }
 
 std::size_t Utf16Units(char32_t Character) {

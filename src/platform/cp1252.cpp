@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdio>
+#include "platform/unicode_text.h"
 
 namespace wrenly {
 namespace {
@@ -13,26 +14,6 @@ constexpr std::array<char32_t, 32> kHighControls = {
     0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,  // 0x90
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,  // 0x98
 };
-
-void AppendUtf8(std::string& Out, char32_t Character) {
-  auto put = [&Out](unsigned Value) { Out.push_back(static_cast<char>(Value)); };
-  const auto c = static_cast<unsigned>(Character);
-  if (c < 0x80) {
-    put(c);
-  } else if (c < 0x800) {
-    put(0xC0 | (c >> 6));
-    put(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    put(0xE0 | (c >> 12));
-    put(0x80 | ((c >> 6) & 0x3F));
-    put(0x80 | (c & 0x3F));
-  } else {
-    put(0xF0 | (c >> 18));
-    put(0x80 | ((c >> 12) & 0x3F));
-    put(0x80 | ((c >> 6) & 0x3F));
-    put(0x80 | (c & 0x3F));
-  }
-}
 
 // The character UTF-8 encodes at the start of Text and how many bytes it takes, or nothing
 // when those bytes are no well-formed UTF-8.

@@ -70,6 +70,14 @@ bool IsValidUtf8(std::string_view Text) {
   return true;
 }
 
+void AppendUtf8(std::string& Out, char32_t Character) {
+  const auto value = static_cast<utf8proc_int32_t>(Character);
+  utf8proc_uint8_t bytes[4];
+  const utf8proc_ssize_t length =
+      utf8proc_encode_char(utf8proc_codepoint_valid(value) ? value : 0xFFFD, bytes);
+  Out.append(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(length));
+}
+
 std::size_t CharacterCount(std::string_view Text) {
   std::size_t count = 0;
   for (char byte : Text) {

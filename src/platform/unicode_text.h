@@ -16,6 +16,10 @@ bool IsValidUtf8(std::string_view Text);
 // Whether every byte of Text is ASCII.
 bool IsAscii(std::string_view Text);
 
+// Appends Character in UTF-8; a value that is no Unicode character (a surrogate, or above
+// U+10FFFF) as U+FFFD.
+void AppendUtf8(std::string& Out, char32_t Character);
+
 // How many characters (code points) Text holds; a byte that is not UTF-8 counts as one.
 std::size_t CharacterCount(std::string_view Text);
 
