@@ -14,6 +14,14 @@ namespace wrenly {
 TApplication::TApplication(int& Argc, char** Argv) : QApplication(Argc, Argv) {}
 
 bool TApplication::notify(QObject* Receiver, QEvent* Event) {
+  // A window shows where its keyboard focus is from the start, not only after the first Tab:
+  // the styles draw the focus frame only in a window that has seen the keyboard move it.
+  if (Event->type() == QEvent::Show && Receiver->isWidgetType()) {
+    auto* widget = static_cast<QWidget*>(Receiver);
+    if (widget->isWindow()) {
+      widget->setAttribute(Qt::WA_KeyboardFocusChange);
+    }
+  }
   try {
     return QApplication::notify(Receiver, Event);
   } catch (...) {

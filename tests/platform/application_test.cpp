@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QDialog>
+#include <QLineEdit>
+
 #include <QCursor>
 #include <QPushButton>
 #include <QTest>
@@ -121,6 +124,21 @@ TEST(Hourglass, ShowsUntilTheScopeEndsAndNestsWithinAnother) {
     EXPECT_NE(QApplication::overrideCursor(), nullptr);
   }
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+}  // namespace
+}  // namespace wrenly
+
+namespace wrenly {
+namespace {
+
+// A window shows its keyboard focus from its first showing, as one that the keyboard moved.
+TEST(FocusFrame, ShowsInEveryWindowFromTheStart) {
+  QDialog window;
+  QLineEdit first(&window);
+  window.show();
+  EXPECT_TRUE(window.testAttribute(Qt::WA_KeyboardFocusChange));
+  EXPECT_FALSE(first.testAttribute(Qt::WA_KeyboardFocusChange));
 }
 
 }  // namespace
