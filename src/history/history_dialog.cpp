@@ -31,7 +31,8 @@ namespace {
 enum THistoryColumn { hcTime, hcRecipient, hcMessage, hcResult, hcColumnCount };
 
 constexpr const char* kStoragePath = "HistoryFrm";
-constexpr int kDefaultWidths[hcColumnCount] = {150, 160, 300, 80};
+// Time, recipient and message fit the window's first width beside the result.
+constexpr int kDefaultWidths[hcColumnCount] = {150, 160, 250, 80};
 
 // A message in one line of the table: its line breaks shown as "↵".
 QString OneLine(const std::string& Text) {
@@ -251,6 +252,8 @@ void THistoryFrm::showEvent(QShowEvent* Event) {
   QDialog::showEvent(Event);
   RunGuarded([this] { Reload(); });
   RunGuarded([this] { RestorePlacement(); });
+  // Over the main window, as the other dialogs open.
+  CentreOverParent(this);
   HistoryView->setFocus();
 }
 

@@ -141,12 +141,7 @@ std::string TCsvDataSet::LineUtf8(std::string_view Text) const {
 }
 
 std::string TCsvDataSet::HeaderLine() const {
-  std::string text;
-  for (std::size_t i = 0; i < layout_.HeaderNames.size(); ++i) {
-    text += i > 0 ? std::string(1, format_.Separator) : std::string();
-    text += layout_.HeaderNames[i];
-  }
-  return text;
+  return CsvHeaderLine(layout_, format_.Separator);
 }
 
 void TCsvDataSet::WriteOurs(const std::string& Path) {

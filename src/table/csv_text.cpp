@@ -339,6 +339,17 @@ TCsvContent ReadCsvText(std::string Text, const std::vector<std::string>& Column
   return content;
 }
 
+std::string CsvHeaderLine(const TCsvLayout& Layout, char Separator) {
+  std::string header;
+  for (std::size_t i = 0; i < Layout.HeaderNames.size(); ++i) {
+    if (i > 0) {
+      header.push_back(Separator);
+    }
+    header += Layout.HeaderNames[i];
+  }
+  return header;
+}
+
 TCsvPieces::TCsvPieces(const TCsvLayout& Layout, const std::vector<TRecordLine>& Records,
                        const TCsvFormat& Format, const TCsvStore* Store) {
   const std::string_view stored = Store != nullptr ? std::string_view(Store->Text) : "";
@@ -381,14 +392,7 @@ TCsvPieces::TCsvPieces(const TCsvLayout& Layout, const std::vector<TRecordLine>&
     add(std::string_view(copied_).substr(from), true);
   };
   if (Format.HasHeaderRow) {
-    std::string header;
-    for (std::size_t i = 0; i < Layout.HeaderNames.size(); ++i) {
-      if (i > 0) {
-        header.push_back(Format.Separator);
-      }
-      header += Layout.HeaderNames[i];
-    }
-    copy(header);
+    copy(CsvHeaderLine(Layout, Format.Separator));
   }
   for (const TRecordLine& record : Records) {
     const std::string_view line = record.Text();

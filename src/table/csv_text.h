@@ -58,6 +58,9 @@ TCsvLayout DefinitionLayout(const std::vector<std::string>& Columns);
 TCsvContent ReadCsvText(std::string Text, const std::vector<std::string>& Columns,
                         const TCsvFormat& Format, std::string_view FileName);
 
+// The header line a file of Layout is written with, without its line break.
+std::string CsvHeaderLine(const TCsvLayout& Layout, char Separator);
+
 // The file text: the header line from the layout, then every record line as held, each line
 // ending in CR LF.
 std::string WriteCsvText(const TCsvLayout& Layout, const std::vector<TRecordLine>& Records,
